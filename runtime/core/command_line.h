@@ -1,0 +1,9 @@
+// The command line after the program name, as COMMAND$ returns it.
+#pragma once
+
+#include <string>
+
+extern std::string command_line;
+
+// Arguments 1 to argc - 1 joined by single spaces; empty for argc <= 1.
+std::string command_line_join(int argc, char** argv);

@@ -1,0 +1,10 @@
+#include "runtime/core/program_thread.h"
+#include "runtime/core/startup.h"
+
+void game_program_body();
+
+int main(int argc, char** argv)
+{
+    program_body = game_program_body;
+    runtime_main(argc, argv);
+}

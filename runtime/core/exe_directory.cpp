@@ -1,0 +1,34 @@
+#include "runtime/core/exe_directory.h"
+
+#include <cstring>
+
+#include "runtime/platform/process.h"
+
+char exe_directory[EXE_DIRECTORY_SIZE];
+
+void exe_path_to_directory(char* path)
+{
+    for (size_t i = std::strlen(path); i-- > 0;) {
+        char c = path[i];
+        if (c == ':') {
+            path[i + 1] = '\0';
+            return;
+        }
+        if (c == '/' || c == '\\') {
+            // Cutting the root's slash would leave a name that no directory
+            // has, and the program would then run from wherever it started.
+            path[i == 0 ? 1 : i] = '\0';
+            return;
+        }
+    }
+}
+
+void exe_directory_enter()
+{
+    if (!platform_executable_path(exe_directory, EXE_DIRECTORY_SIZE)) {
+        exe_directory[0] = '\0';
+        return;
+    }
+    exe_path_to_directory(exe_directory);
+    platform_change_directory(exe_directory);
+}

@@ -1,0 +1,31 @@
+// The statement protocol of a program body. Every statement ends with
+// statement_end; numbered line labels are steps of their own.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/process_flags.h"
+#include "runtime/core/program_thread.h"
+#include "runtime/errors/error_raise.h"
+
+// End of a statement at source line `line`: runs the event check when
+// something is pending. The only cost otherwise is one flag test.
+inline void statement_end(uint32_t line)
+{
+    if (event_pending.load(std::memory_order_relaxed))
+        event_check(line);
+}
+
+// A numbered line label.
+inline void label_step(uint32_t line)
+{
+    if (event_pending.load(std::memory_order_relaxed))
+        event_check(line);
+}
+
+// An IF condition: a comparison that raised an error counts as true, so the
+// THEN branch runs after the error dialog.
+inline bool condition(bool holds)
+{
+    return holds || new_error != 0;
+}

@@ -1,0 +1,28 @@
+// The timer thread: a 1 ms poll of the ON TIMER table. This program arms no
+// timers, so only the always-disabled record 0 exists and the thread does
+// little but watch stop_flag.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+struct timer_record {
+    uint8_t in_use = 0;      // slot holds a timer
+    uint8_t enabled = 0;     // the timer is switched on
+    std::atomic<uint8_t> pending = 0;  // due and not yet serviced. Writer: timer thread
+    double interval_s = 0;   // seconds between firings
+    double next_due_s = 0;   // clock time of the next firing, in seconds
+};
+
+constexpr int TIMER_TABLE_SIZE = 1;
+
+extern timer_record timer_table[TIMER_TABLE_SIZE];
+extern int timer_count;
+// 1: a statement asks the thread to pause its scan; 2: it has paused.
+// Writers: the growing statement (1, 0) and the timer thread (2).
+extern std::atomic<int32_t> timer_pause;
+
+// Record 0 in use and disabled; the table holds one record.
+void timer_table_init();
+
+void timer_thread_main();

@@ -1,0 +1,12 @@
+// The unhandled-error dialog, shown by the event check for a pending error.
+#pragma once
+
+#include <string>
+
+// Builds the dialog's text and caption for the pending error.
+void error_dialog_texts(uint32_t number, uint32_t source_line, std::string& text, std::string& caption);
+
+// Shows the dialog for new_error at error_source_line. Yes clears new_error
+// and returns; No asks for the program to close and never returns. The
+// memory-block errors (300-313) end the process after an OK box.
+void error_dispatch();

@@ -1,0 +1,19 @@
+// Process-level services of the operating system.
+#pragma once
+
+#include <cstddef>
+
+// Writes the running executable's full path, NUL-terminated; false when it
+// cannot be found or does not fit.
+bool platform_executable_path(char* buffer, size_t size);
+
+// Changes the working directory; false on failure.
+bool platform_change_directory(const char* path);
+
+// Number of entries in the process environment.
+int platform_environment_count();
+
+// Ends the process with the given status: standard streams are flushed, then
+// the process ends at once without running static destructors, so that no
+// thread still working meets a torn-down global.
+[[noreturn]] void platform_process_exit(int status);

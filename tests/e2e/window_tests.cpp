@@ -1,0 +1,68 @@
+// The real executable in a real X server.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/e2e/x11_session.h"
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "end-to-end tests need an X server; run scripts/test.sh";
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "cannot open display " << std::getenv("DISPLAY");
+    }
+    void TearDown() override
+    {
+        game_kill(game);
+        if (display)
+            XCloseDisplay(display);
+    }
+    Display* display = nullptr;
+    game_process game;
+};
+
+TEST_F(RealWindow, OpensUntitled640x400InTheExecutablesDirectoryAndClosesWithStatusZero)
+{
+    game = game_start("/");
+    ASSERT_GT(game.pid, 0);
+    Window window = window_find(display, "Untitled", 10000);
+    ASSERT_NE(window, 0u) << "no window titled Untitled appeared";
+
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(display, window, &attributes));
+    EXPECT_EQ(attributes.width, 640);
+    EXPECT_EQ(attributes.height, 400);
+
+    char cwd[PATH_MAX] = {};
+    std::string link = "/proc/" + std::to_string(game.pid) + "/cwd";
+    ASSERT_GT(readlink(link.c_str(), cwd, sizeof cwd - 1), 0);
+    EXPECT_EQ(std::string(cwd), executable_directory());
+
+    auto asked = std::chrono::steady_clock::now();
+    window_send_close(display, window);
+    int status = 0;
+    ASSERT_TRUE(game_wait(game, 10000, status)) << "still running after the close request";
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    std::printf("close request to process end: %lld ms\n", static_cast<long long>(took.count()));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(NoDisplay, ExitsWithStatusOne)
+{
+    game_process game = game_start("/", {"DISPLAY", "WAYLAND_DISPLAY"});
+    ASSERT_GT(game.pid, 0);
+    int status = 0;
+    bool ended = game_wait(game, 10000, status);
+    game_kill(game);
+    ASSERT_TRUE(ended) << "still running without a display";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}

@@ -1,0 +1,121 @@
+#include "tests/e2e/x11_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+std::string executable_directory()
+{
+    std::string path = DQ7_EXECUTABLE;
+    return path.substr(0, path.rfind('/'));
+}
+
+game_process game_start(const std::string& directory, const std::vector<std::string>& unset)
+{
+    std::vector<std::string> kept;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string text = *entry;
+        bool drop = false;
+        for (const auto& name : unset)
+            drop |= text.compare(0, name.size() + 1, name + "=") == 0;
+        if (!drop)
+            kept.push_back(text);
+    }
+    std::vector<char*> env;
+    for (auto& text : kept)
+        env.push_back(text.data());
+    env.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    char program[] = DQ7_EXECUTABLE;
+    char* argv[] = {program, nullptr};
+    game_process game;
+    if (posix_spawn(&game.pid, program, &actions, nullptr, argv, env.data()) != 0)
+        game.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return game;
+}
+
+bool game_wait(game_process& game, int timeout_ms, int& status)
+{
+    for (int waited = 0; waited <= timeout_ms; waited += 5) {
+        pid_t done = waitpid(game.pid, &status, WNOHANG);
+        if (done == game.pid) {
+            game.pid = -1;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+void game_kill(game_process& game)
+{
+    if (game.pid > 0) {
+        kill(game.pid, SIGKILL);
+        int status;
+        waitpid(game.pid, &status, 0);
+        game.pid = -1;
+    }
+}
+
+static Window window_search(Display* display, Window parent, const std::string& title)
+{
+    Window root_return, parent_return;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &root_return, &parent_return, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (title == name)
+                found = children[i];
+            XFree(name);
+        }
+        if (!found)
+            found = window_search(display, children[i], title);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+Window window_find(Display* display, const std::string& title, int timeout_ms)
+{
+    for (int waited = 0; waited <= timeout_ms; waited += 10) {
+        Window found = window_search(display, DefaultRootWindow(display), title);
+        if (found) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, found, &attributes) && attributes.map_state == IsViewable)
+                return found;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+void window_send_close(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}

@@ -1,0 +1,33 @@
+// Helpers for driving the real executable in an X server: starting it,
+// finding its window and waiting for it to end.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct game_process {
+    pid_t pid = -1;
+};
+
+// Starts the executable from `directory` with the current environment, less
+// the variables named in `unset`.
+game_process game_start(const std::string& directory, const std::vector<std::string>& unset = {});
+
+// Waits up to timeout_ms for the process to end; true with its wait status
+// when it did.
+bool game_wait(game_process& game, int timeout_ms, int& status);
+
+// Kills the process if it still runs.
+void game_kill(game_process& game);
+
+// A top-level window whose WM_NAME is `title`, waited for up to timeout_ms;
+// 0 when none appeared.
+Window window_find(Display* display, const std::string& title, int timeout_ms);
+
+// Sends the window manager's close request (WM_DELETE_WINDOW).
+void window_send_close(Display* display, Window window);
+
+std::string executable_directory();

@@ -1,0 +1,36 @@
+// Running the real runtime threads without a window, inside a death test:
+// the test's thread stands in for the window thread, a scripted responder
+// answers the dialogs, and what happens is written to a log file that the
+// parent test process reads after the child has ended.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/core/program_thread.h"
+#include "runtime/errors/message_box.h"
+
+// Log file of the running test; removed by the parent before the child starts.
+std::string scenario_log_path();
+void scenario_log_reset();
+// Appends one line (flushed at once: the process ends with _exit).
+void scenario_log(const std::string& line);
+std::vector<std::string> scenario_log_lines();
+
+// Answers for the dialogs in the order they appear; each box is logged as
+// "box <caption>|<text with \n as '/'>|<style> -> <answer>". A box beyond
+// the script is answered No (or OK), ending the run.
+void responder_script(std::vector<int32_t> answers);
+
+// Starts the runtime headless with the given body, from "/" so that start-up
+// is seen moving to the executable's directory. Dialogs go to the scripted
+// responder unless another is given.
+void headless_start(program_body_fn body, message_box_responder_fn responder = nullptr);
+
+// The stand-in window thread: waits for the process to end. A run that has
+// not ended after 20 seconds is a hang and aborts with status 99.
+[[noreturn]] void headless_wait_for_exit();
+
+// A body statement that only waits a little, for loops that run until stopped.
+void idle_statement(uint32_t line);

@@ -1,0 +1,114 @@
+// Start-up, the close request, suspension and the shutdown sequence with the
+// real program, timer and display loop threads.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <string>
+
+#include "runtime/core/process_flags.h"
+#include "runtime/core/statement.h"
+#include "runtime/platform/process.h"
+#include "runtime/platform/threads.h"
+#include "tests/integration/headless.h"
+
+using ::testing::ElementsAre;
+using ::testing::ExitedWithCode;
+
+static std::atomic<int> statements_run{0};
+
+static void counting_body()
+{
+    char cwd[PATH_MAX];
+    scenario_log(std::string("cwd ") + (getcwd(cwd, sizeof cwd) ? cwd : "?"));
+    for (;;) {
+        statements_run.fetch_add(1);
+        idle_statement(1);
+    }
+}
+
+static std::string test_binary_directory()
+{
+    char path[PATH_MAX];
+    if (!platform_executable_path(path, sizeof path))
+        return "?";
+    std::string text = path;
+    return text.substr(0, text.rfind('/'));
+}
+
+TEST(Lifecycle, CloseRequestStopsBothThreadsAndExitsWithStatusZero)
+{
+    scenario_log_reset();
+    EXPECT_EXIT(
+        {
+            headless_start(counting_body);
+            while (statements_run.load() < 5)
+                platform_sleep_ms(1);
+            scenario_log("close");
+            window_close_requested();
+            while (thread_exit_bits.load() != 3)
+                platform_sleep_ms(1);
+            scenario_log("both threads stopped");
+            headless_wait_for_exit();
+        },
+        ExitedWithCode(0), "");
+    // Started from "/", the program ran in the executable's directory.
+    EXPECT_THAT(scenario_log_lines(),
+                ElementsAre("cwd " + test_binary_directory(), "close", "both threads stopped"));
+}
+
+TEST(Lifecycle, PauseHoldsTheProgramAtAStatementBoundaryAndCloseStillEndsIt)
+{
+    scenario_log_reset();
+    EXPECT_EXIT(
+        {
+            headless_start(counting_body);
+            while (statements_run.load() < 5)
+                platform_sleep_ms(1);
+            suspend_flag.store(1);
+            event_pending.store(1);
+            platform_sleep_ms(50);
+            int held = statements_run.load();
+            platform_sleep_ms(200);
+            scenario_log("advanced while suspended: " + std::to_string(statements_run.load() - held));
+            suspend_flag.store(0);
+            int resumed = statements_run.load();
+            platform_sleep_ms(100);
+            scenario_log(std::string("resumed: ") + (statements_run.load() > resumed ? "yes" : "no"));
+            suspend_flag.store(1);
+            event_pending.store(1);
+            platform_sleep_ms(50);
+            window_close_requested();
+            headless_wait_for_exit();
+        },
+        ExitedWithCode(0), "");
+    auto lines = scenario_log_lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "advanced while suspended: 0");
+    EXPECT_EQ(lines[2], "resumed: yes");
+}
+
+static void finishing_body()
+{
+    scenario_log("last statement");
+    statement_end(1);
+}
+
+TEST(Lifecycle, BodyThatRunsOutOfStatementsWaitsForTheClose)
+{
+    scenario_log_reset();
+    EXPECT_EXIT(
+        {
+            headless_start(finishing_body);
+            while (thread_exit_bits.load() != 1)
+                platform_sleep_ms(1);
+            scenario_log("program thread waiting, timer thread running");
+            window_close_requested();
+            headless_wait_for_exit();
+        },
+        ExitedWithCode(0), "");
+    EXPECT_THAT(scenario_log_lines(),
+                ElementsAre("last statement", "program thread waiting, timer thread running"));
+}

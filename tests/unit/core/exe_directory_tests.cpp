@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/core/command_line.h"
+#include "runtime/core/exe_directory.h"
+
+TEST(ExeDirectory, PathIsCutAtItsLastSeparator)
+{
+    struct path_case {
+        const char* path;
+        const char* directory;
+    };
+    const path_case cases[] = {
+        {"/usr/games/dq7", "/usr/games"},
+        {"C:\\GAMES\\DQ7.EXE", "C:\\GAMES"},
+        {"C:DQ7.EXE", "C:"},  // only the drive colon: the drive's current directory
+        {"/opt/a:b/dq7", "/opt/a:b"},
+        {"dq7", "dq7"},       // no separator at all: the text stays whole
+        {"/dq7", "/"},        // the root stays the root
+    };
+    for (const auto& c : cases) {
+        std::string buffer = c.path;
+        exe_path_to_directory(buffer.data());
+        EXPECT_STREQ(buffer.c_str(), c.directory) << c.path;
+    }
+}
+
+TEST(CommandLine, ArgumentsAfterTheProgramNameAreJoinedBySingleSpaces)
+{
+    char program[] = "dq7", a[] = "a", b_c[] = "b c";
+    char* none[] = {program};
+    EXPECT_EQ(command_line_join(1, none), "");
+    char* two[] = {program, a, b_c};
+    EXPECT_EQ(command_line_join(3, two), "a b c");
+}
