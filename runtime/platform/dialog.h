@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-// Shows a modal dialog on the calling thread and waits for its answer
-// (ANSWER_OK, ANSWER_YES or ANSWER_NO of message_box.h). A Yes/No dialog
-// closed through the window manager, or one that cannot be shown at all,
-// answers No: going on after an error nobody saw would be worse than ending.
+// Shows a modal dialog and blocks the calling thread until it is answered
+// (ANSWER_OK, ANSWER_YES or ANSWER_NO of message_box.h); the other threads
+// keep running. A Yes/No dialog that cannot be shown at all answers No, and
+// its text goes to standard error: going on after an error nobody saw would
+// be worse than ending.
 int32_t platform_dialog_show(const char* text, const char* caption, uint32_t style);

@@ -7,6 +7,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <X11/keysym.h>
 
 #include "tests/e2e/x11_session.h"
 
@@ -65,4 +68,32 @@ TEST(NoDisplay, ExitsWithStatusOne)
     ASSERT_TRUE(ended) << "still running without a display";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST_F(RealWindow, ErrorDialogYesContinuesAndNoEndsTheProgramWithStatusZero)
+{
+    std::string output = ::testing::TempDir() + "dq7_error_program.out";
+    game = game_start("/", {}, ERROR_PROGRAM_EXECUTABLE, output);
+    ASSERT_GT(game.pid, 0);
+
+    Window first = window_find(display, "Unhandled Error #53", 10000);
+    ASSERT_NE(first, 0u) << "no dialog for error 53";
+    EXPECT_NE(window_find(display, "Untitled", 10000), 0u) << "the game window stays up beside the dialog";
+    key_press(display, first, XK_Return);  // Yes is the default button
+
+    Window second = window_find(display, "Unhandled Error #76", 10000);
+    ASSERT_NE(second, 0u) << "Yes did not go on to the next failing statement";
+    key_press(display, second, XK_Escape);  // Escape answers No
+
+    int status = 0;
+    ASSERT_TRUE(game_wait(game, 10000, status)) << "still running after No";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    FILE* file = std::fopen(output.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    char text[256] = {};
+    size_t n = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    EXPECT_EQ(std::string(text, n), "continued after 215\n");
 }

@@ -2,6 +2,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,7 +21,8 @@ std::string executable_directory()
     return path.substr(0, path.rfind('/'));
 }
 
-game_process game_start(const std::string& directory, const std::vector<std::string>& unset)
+game_process game_start(const std::string& directory, const std::vector<std::string>& unset,
+                        const std::string& executable, const std::string& output_file)
 {
     std::vector<std::string> kept;
     for (char** entry = environ; *entry; ++entry) {
@@ -38,10 +41,12 @@ game_process game_start(const std::string& directory, const std::vector<std::str
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    char program[] = DQ7_EXECUTABLE;
-    char* argv[] = {program, nullptr};
+    if (!output_file.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string program = executable;
+    char* argv[] = {program.data(), nullptr};
     game_process game;
-    if (posix_spawn(&game.pid, program, &actions, nullptr, argv, env.data()) != 0)
+    if (posix_spawn(&game.pid, program.c_str(), &actions, nullptr, argv, env.data()) != 0)
         game.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return game;
@@ -79,11 +84,12 @@ static Window window_search(Display* display, Window parent, const std::string& 
         return 0;
     Window found = 0;
     for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (title == name)
+        // Titles may be set as STRING or UTF8_STRING; the bytes are compared.
+        XTextProperty name{};
+        if (XGetWMName(display, children[i], &name) && name.value) {
+            if (title == std::string(reinterpret_cast<char*>(name.value), name.nitems))
                 found = children[i];
-            XFree(name);
+            XFree(name.value);
         }
         if (!found)
             found = window_search(display, children[i], title);
@@ -117,5 +123,18 @@ void window_send_close(Display* display, Window window)
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+void key_press(Display* display, Window window, unsigned long keysym)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    XWarpPointer(display, None, window, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
     XFlush(display);
 }

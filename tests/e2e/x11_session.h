@@ -12,9 +12,11 @@ struct game_process {
     pid_t pid = -1;
 };
 
-// Starts the executable from `directory` with the current environment, less
-// the variables named in `unset`.
-game_process game_start(const std::string& directory, const std::vector<std::string>& unset = {});
+// Starts an executable (the game unless named) from `directory` with the
+// current environment less the variables named in `unset`; its standard
+// output goes to `output_file` when one is given.
+game_process game_start(const std::string& directory, const std::vector<std::string>& unset = {},
+                        const std::string& executable = DQ7_EXECUTABLE, const std::string& output_file = "");
 
 // Waits up to timeout_ms for the process to end; true with its wait status
 // when it did.
@@ -26,6 +28,10 @@ void game_kill(game_process& game);
 // A top-level window whose WM_NAME is `title`, waited for up to timeout_ms;
 // 0 when none appeared.
 Window window_find(Display* display, const std::string& title, int timeout_ms);
+
+// Presses and releases a key as the keyboard would (XTest), with the window
+// focused and the pointer over it.
+void key_press(Display* display, Window window, unsigned long keysym);
 
 // Sends the window manager's close request (WM_DELETE_WINDOW).
 void window_send_close(Display* display, Window window);

@@ -1,0 +1,53 @@
+// dq7-dialog: shows one message box and exits with the button pressed.
+// The runtime starts it as a process of its own for every dialog, because
+// SDL's X11 message box forks internally, and a fork taken while the
+// game's other threads hold Xlib or allocator locks deadlocks the copy.
+//
+// Usage: dq7-dialog CAPTION TEXT STYLE; exit status 1 (OK), 6 (Yes) or
+// 7 (No); 0 when no box could be shown.
+#include <SDL2/SDL.h>
+#include <sys/prctl.h>
+
+#include <csignal>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/errors/message_box.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: dq7-dialog CAPTION TEXT STYLE\n");
+        return 0;
+    }
+    // A box whose program has gone has nobody to answer to.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const bool yes_no = (std::strtoul(argv[3], nullptr, 10) & BOX_YES_NO) != 0;
+    SDL_MessageBoxButtonData buttons[2];
+    int count = 0;
+    if (yes_no) {
+        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ANSWER_YES, "Yes"};
+        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ANSWER_NO, "No"};
+    } else {
+        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                            ANSWER_OK, "OK"};
+    }
+    SDL_MessageBoxData box{};
+    // No icon; buttons in the order given, Yes left of No.
+    box.flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.title = argv[1];
+    box.message = argv[2];
+    box.numbuttons = count;
+    box.buttons = buttons;
+
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        std::fprintf(stderr, "dq7-dialog: %s\n", SDL_GetError());
+        return 0;
+    }
+    // Closed through the window manager: No for a question, OK otherwise.
+    if (pressed != ANSWER_YES && pressed != ANSWER_NO && pressed != ANSWER_OK)
+        pressed = yes_no ? ANSWER_NO : ANSWER_OK;
+    return pressed;
+}

@@ -1,0 +1,38 @@
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "runtime/core/exe_directory.h"
+#include "runtime/errors/message_box.h"
+#include "runtime/platform/dialog.h"
+
+extern char** environ;
+
+// The dialog runs in the dq7-dialog helper beside the executable; spawning
+// it (rather than forking this threaded process) keeps the box independent
+// of whatever locks the other threads hold.
+int32_t platform_dialog_show(const char* text, const char* caption, uint32_t style)
+{
+    std::string helper = std::string(exe_directory) + "/dq7-dialog";
+    std::string style_text = std::to_string(style);
+    char* argv[] = {helper.data(), const_cast<char*>(caption), const_cast<char*>(text), style_text.data(), nullptr};
+
+    int answer = 0;
+    pid_t pid;
+    if (posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv, environ) == 0) {
+        int status = 0;
+        pid_t done;
+        do
+            done = waitpid(pid, &status, 0);
+        while (done == -1 && errno == EINTR);
+        if (done == pid && WIFEXITED(status))
+            answer = WEXITSTATUS(status);
+    }
+    if (answer == ANSWER_OK || answer == ANSWER_YES || answer == ANSWER_NO)
+        return answer;
+    std::fprintf(stderr, "%s\n%s\n", caption, text);
+    return (style & BOX_YES_NO) ? ANSWER_NO : ANSWER_OK;
+}
