@@ -1,6 +1,6 @@
 #include "runtime/core/command_line.h"
 
-std::string command_line;
+string_descriptor* command_line = nullptr;
 
 std::string command_line_join(int argc, char** argv)
 {

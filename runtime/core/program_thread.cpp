@@ -6,8 +6,10 @@
 #include "runtime/errors/error_dispatch.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/platform/threads.h"
+#include "runtime/strings/string_store.h"
 
 program_body_fn program_body = nullptr;
+uint32_t temp_mark = 1;
 
 // Integer division faults end the program as critical error 11. Floating-point
 // exceptions stay masked, so a float division by zero gives an infinity and
@@ -22,6 +24,7 @@ void program_prologue()
     // long double is already the x87 80-bit format on this platform, so the
     // 64-bit mantissa needs no precision switch.
     std::signal(SIGFPE, arithmetic_fault_handler);
+    temp_mark = temp_count;
 }
 
 void program_thread_main()

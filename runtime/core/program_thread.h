@@ -9,6 +9,10 @@
 using program_body_fn = void (*)();
 extern program_body_fn program_body;
 
+// The temporary-list count when the program body started; every statement
+// releases its temporaries down to it. Program thread only.
+extern uint32_t temp_mark;
+
 // Thread entry: the prologue, then the program body; never returns.
 void program_thread_main();
 

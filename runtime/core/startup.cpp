@@ -13,17 +13,29 @@
 #include "runtime/numbers/clock_ms.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
+#include "runtime/strings/string_store.h"
+#include "runtime/strings/strings.h"
+
+// Makes the permanent command_line string from the arguments.
+static void command_line_init(int argc, char** argv)
+{
+    std::string joined = command_line_join(argc, argv);
+    command_line = string_new(0, false);
+    string_assign(command_line, string_from_literal(joined.data(), static_cast<int32_t>(joined.size())));
+}
 
 void runtime_prepare(int argc, char** argv)
 {
     clock_start();
+    string_stores_init();
     slot_lists_create();
     timer_table_init();
     exe_directory_enter();
     environment_count = platform_environment_count();
     arena_init();
     conventional_memory_clear();
-    command_line = command_line_join(argc, argv);
+    string_constants_init();
+    command_line_init(argc, argv);
 }
 
 void runtime_start_threads()

@@ -7,11 +7,16 @@
 #include "runtime/core/process_flags.h"
 #include "runtime/core/program_thread.h"
 #include "runtime/errors/error_raise.h"
+#include "runtime/strings/string_store.h"
+#include "runtime/strings/strings.h"
 
-// End of a statement at source line `line`: runs the event check when
-// something is pending. The only cost otherwise is one flag test.
+// End of a statement at source line `line`: releases the statement's
+// temporaries and runs the event check when something is pending. The only
+// cost otherwise is the release and one flag test.
 inline void statement_end(uint32_t line)
 {
+    if (temp_count > temp_mark)
+        temp_release(temp_mark, 0);
     if (event_pending.load(std::memory_order_relaxed))
         event_check(line);
 }
@@ -28,4 +33,11 @@ inline void label_step(uint32_t line)
 inline bool condition(bool holds)
 {
     return holds || new_error != 0;
+}
+
+// A condition over strings: the comparison's temporaries are released
+// before the branch is taken.
+inline bool string_condition(int32_t truth)
+{
+    return condition(temp_release(temp_mark, truth) != 0);
 }

@@ -1,0 +1,39 @@
+// The record behind every string value, and the pool descriptors come from.
+// Strings are byte strings: a length and that many bytes, no terminator.
+// Program thread only (and start-up before it); nothing here is locked.
+#pragma once
+
+#include <cstdint>
+
+struct string_descriptor {
+    uint8_t* chars = nullptr;              // first character; no terminator
+    int32_t length = 0;                    // bytes, never negative
+    uint8_t in_low_memory = 0;             // characters in the low-memory area
+    uint8_t* low_memory_header = nullptr;  // 4-byte header in the low area, or null
+    uint32_t low_memory_header_offset = 0; // that header's offset from the area base
+    int32_t list_slot = 0;                 // entry in its store's string list
+    uint8_t is_temporary = 0;              // released by temp_release or its consumer
+    int32_t temp_slot = 0;                 // entry in the temporary list; 0 = none
+    uint8_t is_fixed = 0;                  // fixed length over someone else's memory
+    uint8_t is_read_only = 0;              // wraps a literal; never written or released
+    void* field_link = nullptr;            // FIELD binding to a RANDOM record buffer
+};
+
+constexpr uint32_t DESCRIPTOR_BLOCK_SIZE = 65536;
+
+// A zero-filled descriptor, reused ones first.
+string_descriptor* descriptor_take();
+// Back to the free stack.
+void descriptor_recycle(string_descriptor* d);
+
+// Descriptors waiting on the free stack (for tests and measurements).
+uint32_t descriptor_free_count();
+
+void descriptor_pool_init();
+
+// A disposable temporary may be rewritten in place and handed back as an
+// operation's result instead of being copied.
+inline bool string_is_disposable(const string_descriptor* d)
+{
+    return d->is_temporary && !d->is_fixed && !d->is_read_only && !d->in_low_memory;
+}

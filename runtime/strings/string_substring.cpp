@@ -1,0 +1,121 @@
+// MID$, LEFT$, RIGHT$, LTRIM$, RTRIM$, UCASE$ and LCASE$: each takes a range
+// of its argument (or rewrites its bytes) and either hands the argument
+// back, narrows a disposable temporary in place, or makes a fresh copy.
+#include <cstring>
+
+#include "runtime/strings/string_ops.h"
+#include "runtime/strings/strings.h"
+
+static string_descriptor* take_range(string_descriptor* s, int32_t start, int32_t length)
+{
+    if (start == 1 && length == s->length)
+        return s;
+    if (string_is_disposable(s)) {
+        s->chars += start - 1;
+        s->length = length;
+        return s;
+    }
+    string_descriptor* copy = string_temp_copy(s->chars + start - 1, length);
+    if (s->is_temporary)
+        string_free(s);
+    return copy;
+}
+
+string_descriptor* string_concat(string_descriptor* a, string_descriptor* b)
+{
+    if (b->length == 0)
+        return a;
+    if (a->length == 0)
+        return b;
+    string_descriptor* joined = string_new(static_cast<uint32_t>(a->length) + b->length, true);
+    std::memcpy(joined->chars, a->chars, a->length);
+    std::memcpy(joined->chars + a->length, b->chars, b->length);
+    if (a->is_temporary)
+        string_free(a);
+    if (b->is_temporary)
+        string_free(b);
+    return joined;
+}
+
+string_descriptor* string_mid(string_descriptor* s, int32_t start, int32_t length, bool length_given)
+{
+    int64_t from = start, count;
+    if (length_given) {
+        count = length;
+        if (from < 1) {
+            count -= 1 - from;
+            from = 1;
+        }
+        if (count < 1 || from > s->length)
+            from = 1, count = 0;
+        else if (from + count - 1 > s->length)
+            count = s->length - from + 1;
+    } else {
+        if (from < 1)
+            from = 1;
+        count = s->length - from + 1;
+        if (count <= 0)
+            from = 1, count = 0;
+    }
+    return take_range(s, static_cast<int32_t>(from), static_cast<int32_t>(count));
+}
+
+static int32_t clamp_count(const string_descriptor* s, int32_t count)
+{
+    return count < 0 ? 0 : count > s->length ? s->length : count;
+}
+
+string_descriptor* string_left(string_descriptor* s, int32_t count)
+{
+    return take_range(s, 1, clamp_count(s, count));
+}
+
+string_descriptor* string_right(string_descriptor* s, int32_t count)
+{
+    int32_t n = clamp_count(s, count);
+    return take_range(s, s->length - n + 1, n);
+}
+
+string_descriptor* string_ltrim(string_descriptor* s)
+{
+    int32_t skip = 0;
+    while (skip < s->length && s->chars[skip] == ' ')
+        ++skip;
+    return take_range(s, skip + 1, s->length - skip);
+}
+
+string_descriptor* string_rtrim(string_descriptor* s)
+{
+    int32_t keep = s->length;
+    while (keep > 0 && s->chars[keep - 1] == ' ')
+        --keep;
+    return take_range(s, 1, keep);
+}
+
+static string_descriptor* map_case(string_descriptor* s, uint8_t first, uint8_t last, bool set_bit)
+{
+    if (s->length == 0)
+        return s;
+    string_descriptor* out = s;
+    if (!string_is_disposable(s)) {
+        out = string_temp_copy(s->chars, s->length);
+        if (s->is_temporary)
+            string_free(s);
+    }
+    for (int32_t i = 0; i < out->length; ++i) {
+        uint8_t c = out->chars[i];
+        if (c >= first && c <= last)
+            out->chars[i] = set_bit ? c | 0x20 : c & ~0x20;
+    }
+    return out;
+}
+
+string_descriptor* string_upper(string_descriptor* s)
+{
+    return map_case(s, 'a', 'z', false);
+}
+
+string_descriptor* string_lower(string_descriptor* s)
+{
+    return map_case(s, 'A', 'Z', true);
+}

@@ -1,0 +1,272 @@
+// String functions and statements.
+#include <cstring>
+
+#include "runtime/strings/string_bytes.h"
+#include "runtime/strings/string_ops.h"
+#include "tests/unit/strings/string_fixture.h"
+
+TEST_F(StringRuntime, ConcatenationHandsBackANonEmptyOperandJoinedWithEmpty)
+{
+    string_descriptor* empty_a = literal("");
+    string_descriptor* empty_b = literal("");
+    EXPECT_EQ(string_concat(empty_a, empty_b), empty_a);
+    string_descriptor* ab = variable("AB");
+    EXPECT_EQ(string_concat(ab, literal("")), ab);
+    EXPECT_EQ(string_concat(literal(""), ab), ab);
+
+    uint32_t free_before = descriptor_free_count();
+    string_descriptor* joined = string_concat(temporary("AB"), literal("CD"));
+    EXPECT_EQ(text_of(joined), "ABCD");
+    EXPECT_EQ(descriptor_free_count(), free_before + 2) << "both temporary operands released";
+    EXPECT_EQ(text_of(string_concat(ab, ab)), "ABAB");
+}
+
+TEST_F(StringRuntime, ComparisonsOrderBytesUnsignedThenLengths)
+{
+    struct compare_case {
+        const char* a;
+        const char* b;
+        int32_t less, greater, less_equal, greater_equal, equal;
+    };
+    const compare_case cases[] = {
+        {"ABC", "ABD", -1, 0, -1, 0, 0},
+        {"AB", "ABC", -1, 0, -1, 0, 0},
+        {"", "A", -1, 0, -1, 0, 0},
+        {"", "", 0, 0, -1, -1, -1},
+        {"B", "ABC", 0, -1, 0, -1, 0},
+        {"same", "same", 0, 0, -1, -1, -1},
+        {"\xE9", "z", 0, -1, 0, -1, 0},  // 233 sorts after 122
+    };
+    for (const auto& c : cases) {
+        string_descriptor* a = literal(c.a);
+        string_descriptor* b = literal(c.b);
+        EXPECT_EQ(string_less(a, b), c.less) << c.a << " < " << c.b;
+        EXPECT_EQ(string_greater(a, b), c.greater) << c.a << " > " << c.b;
+        EXPECT_EQ(string_less_equal(a, b), c.less_equal) << c.a << " <= " << c.b;
+        EXPECT_EQ(string_greater_equal(a, b), c.greater_equal) << c.a << " >= " << c.b;
+        EXPECT_EQ(string_equal(a, b), c.equal) << c.a << " = " << c.b;
+        EXPECT_EQ(string_not_equal(a, b), ~c.equal) << c.a << " <> " << c.b;
+    }
+    EXPECT_EQ(temp_count, mark + 2 * std::size(cases)) << "comparisons release nothing";
+}
+
+TEST_F(StringRuntime, SubstringsOfAVariable)
+{
+    string_descriptor* hello = variable("HELLO");
+    struct mid_case {
+        int32_t start, length;
+        bool length_given;
+        const char* expected;
+    };
+    const mid_case cases[] = {
+        {2, 3, true, "ELL"}, {0, 3, true, "HE"},  {4, 0, false, "LO"}, {6, 1, true, ""},
+        {3, 99, true, "LLO"}, {-5, 3, true, ""}, {9, 0, false, ""},   {1, 0, true, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text_of(string_mid(hello, c.start, c.length, c.length_given)), c.expected)
+            << c.start << "," << c.length;
+    EXPECT_EQ(string_mid(hello, 1, 5, true), hello);
+    EXPECT_EQ(text_of(hello), "HELLO");
+
+    EXPECT_EQ(text_of(string_left(hello, 2)), "HE");
+    EXPECT_EQ(text_of(string_left(hello, -1)), "");
+    EXPECT_EQ(string_left(hello, 9), hello);
+    EXPECT_EQ(text_of(string_right(hello, 2)), "LO");
+    EXPECT_EQ(string_right(hello, 5), hello);
+
+    EXPECT_EQ(text_of(string_ltrim(literal("   "))), "");
+    EXPECT_EQ(text_of(string_rtrim(literal("   "))), "");
+    EXPECT_EQ(text_of(string_ltrim(literal(" A "))), "A ");
+    EXPECT_EQ(text_of(string_rtrim(literal(" A "))), " A");
+    EXPECT_EQ(text_of(string_ltrim(literal("\tA"))), "\tA");
+    EXPECT_EQ(text_of(string_upper(literal("abc{\xE1z"))), "ABC{\xE1Z");
+    EXPECT_EQ(text_of(string_lower(literal("ABC@\xC1Z"))), "abc@\xC1z");
+}
+
+TEST_F(StringRuntime, SubstringOfADisposableTemporaryWorksInPlace)
+{
+    string_descriptor* t = temporary("HELLO");
+    uint8_t* chars = t->chars;
+    uint32_t count = temp_count;
+    string_descriptor* mid = string_mid(t, 2, 3, true);
+    EXPECT_EQ(mid, t);
+    EXPECT_EQ(mid->chars, chars + 1);
+    EXPECT_EQ(text_of(mid), "ELL");
+    EXPECT_EQ(temp_count, count) << "no new temporary";
+    EXPECT_EQ(string_upper(mid), t);
+    EXPECT_EQ(text_of(t), "ELL");
+    EXPECT_EQ(string_right(t, 1), t);
+    EXPECT_EQ(text_of(t), "L");
+    // A literal temporary is not disposable: it is copied and released.
+    string_descriptor* lit = literal("HELLO");
+    int32_t lit_slot = lit->temp_slot;
+    string_descriptor* copy = string_mid(lit, 2, 1, true);
+    EXPECT_NE(copy, lit);
+    EXPECT_EQ(text_of(copy), "E");
+    EXPECT_EQ(temp_list[lit_slot], EMPTY_ENTRY) << "the literal was released";
+}
+
+TEST_F(StringRuntime, CodesAndBuiltStrings)
+{
+    EXPECT_EQ(text_of(string_chr(65)), "A");
+    string_descriptor* zero = string_chr(0);
+    ASSERT_EQ(zero->length, 1);
+    EXPECT_EQ(zero->chars[0], 0);
+    EXPECT_EQ(string_asc(literal("\xFF")), 255);
+    EXPECT_EQ(string_asc_at(literal("ABC"), 3), 'C');
+    EXPECT_EQ(string_len(literal("ABC")), 3);
+    EXPECT_EQ(text_of(string_space(3)), "   ");
+    EXPECT_EQ(text_of(string_space(-2)), "");
+    EXPECT_EQ(text_of(string_repeat(2, '*')), "**");
+    EXPECT_EQ(new_error, 0u);
+}
+
+TEST_F(StringRuntime, IllegalArgumentsRaiseFiveAndGiveTheFallback)
+{
+    struct failing_case {
+        const char* what;
+        std::function<std::string()> run;
+        std::string fallback;
+    };
+    const failing_case cases[] = {
+        {"CHR$(256)", [] { return text_of(string_chr(256)); }, ""},
+        {"CHR$(-1)", [] { return text_of(string_chr(-1)); }, ""},
+        {"ASC('')", [] { return std::to_string(string_asc(literal(""))); }, "0"},
+        {"ASC('AB', 3)", [] { return std::to_string(string_asc_at(literal("AB"), 3)); }, "0"},
+        {"ASC('AB', 0)", [] { return std::to_string(string_asc_at(literal("AB"), 0)); }, "0"},
+        {"CVI of 1 byte", [] { return std::to_string(string_read_int16(literal("A"))); }, "0"},
+        {"CVD of 7 bytes", [] { return std::to_string(string_read_double(literal("1234567"))); }, "0.000000"},
+        {"extended of 10 bytes", [] { return std::to_string(double(string_read_extended(literal("0123456789")))); },
+         "0.000000"},
+        {"MKSMBF$(3e38)", [] { return text_of(string_make_mbf_single(3e38f)); }, ""},
+        {"MKDMBF$(1e300)", [] { return text_of(string_make_mbf_double(1e300)); }, ""},
+        {"CVSMBF of 3 bytes", [] { return std::to_string(string_read_mbf_single(literal("abc"))); }, "0.000000"},
+    };
+    for (const auto& c : cases) {
+        new_error = 0;
+        EXPECT_EQ(c.run(), c.fallback) << c.what;
+        EXPECT_EQ(new_error, 5u) << c.what;
+    }
+    // While an error is pending, operations that can fail do nothing more.
+    new_error = 53;
+    EXPECT_EQ(text_of(string_chr(65)), "");
+    EXPECT_EQ(string_asc(literal("A")), 0);
+    EXPECT_EQ(new_error, 53u);
+}
+
+TEST_F(StringRuntime, Instr)
+{
+    struct instr_case {
+        int32_t start;
+        bool start_given;
+        const char* haystack;
+        const char* needle;
+        int32_t expected;
+    };
+    const instr_case cases[] = {
+        {0, false, "ABCABC", "B", 2}, {3, true, "ABCABC", "B", 5},  {0, false, "ABC", "", 1},
+        {2, true, "", "", 0},         {7, true, "ABCABC", "", 0},    {6, true, "ABCABC", "", 6},
+        {0, true, "ABC", "B", 2},     {-3, true, "ABC", "", 0},      {0, false, "ABCABC", "CA", 3},
+        {5, true, "ABCABC", "BC", 5}, {6, true, "ABCABC", "BC", 0},  {0, false, "AAB", "AB", 2},
+        {0, false, "ABC", "ABCD", 0}, {0, false, "xAxAB", "AB", 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(string_instr(c.start, literal(c.haystack), literal(c.needle), c.start_given), c.expected)
+            << c.start << " '" << c.haystack << "' '" << c.needle << "'";
+}
+
+TEST_F(StringRuntime, MidStatementOverwritesWithoutChangingTheLength)
+{
+    struct mid_assign_case {
+        int32_t start, length;
+        bool length_given;
+        const char* source;
+        const char* expected;
+    };
+    const mid_assign_case cases[] = {
+        {2, 0, false, "xy", "AxyDE"},  {0, 3, true, "123", "23CDE"},  {4, 9, true, "xyz", "ABCxy"},
+        {6, 1, true, "z", "ABCDE"},    {1, 0, true, "z", "ABCDE"},    {-2, 5, true, "123", "ABCDE"},
+        {1, 0, false, "123456", "12345"},
+    };
+    for (const auto& c : cases) {
+        string_descriptor* a = variable("ABCDE");
+        string_mid_assign(a, c.start, c.length, literal(c.source), c.length_given);
+        EXPECT_EQ(text_of(a), c.expected) << c.start << "," << c.length << " '" << c.source << "'";
+    }
+    string_descriptor* self = variable("ABCDE");
+    string_mid_assign(self, 2, 0, self, false);
+    EXPECT_EQ(text_of(self), "AABCD");
+    string_mid_assign(empty_string, 1, 1, literal("x"), true);
+    EXPECT_EQ(empty_string->length, 0);
+}
+
+TEST_F(StringRuntime, LsetAndRset)
+{
+    uint8_t memory[5];
+    string_descriptor* field = string_new_fixed(memory, 5, false);
+    string_lset(field, literal("AB"));
+    EXPECT_EQ(text_of(field), "AB   ");
+    string_rset(field, literal("AB"));
+    EXPECT_EQ(text_of(field), "   AB");
+    string_rset(field, literal("ABCDEFG"));
+    EXPECT_EQ(text_of(field), "ABCDE");
+    string_lset(field, literal("ABCDEFG"));
+    EXPECT_EQ(text_of(field), "ABCDE");
+}
+
+static std::string hex_of(const string_descriptor* d)
+{
+    std::string hex;
+    char byte[4];
+    for (int32_t i = 0; i < d->length; ++i) {
+        std::snprintf(byte, sizeof byte, "%02X", d->chars[i]);
+        hex += byte;
+    }
+    return hex;
+}
+
+TEST_F(StringRuntime, ByteImagesAreLittleEndianAndReadBack)
+{
+    EXPECT_EQ(hex_of(string_make_int16(-2)), "FEFF");
+    EXPECT_EQ(hex_of(string_make_uint32(0x12345678)), "78563412");
+    EXPECT_EQ(hex_of(string_make_single(1.0f)), "0000803F");
+    EXPECT_EQ(hex_of(string_make_double(-2.0)), "00000000000000C0");
+    EXPECT_EQ(string_read_int8(literal("\xFF")), -1);
+    EXPECT_EQ(string_read_uint8(literal("\xFF")), 255);
+    EXPECT_EQ(string_read_int64(string_make_int64(-1234567890123LL)), -1234567890123LL);
+    EXPECT_EQ(string_read_double(string_make_double(0.1)), 0.1);
+
+    string_descriptor* extended = string_make_extended(1.5L);
+    EXPECT_EQ(extended->length, 32);
+    EXPECT_EQ(hex_of(extended).substr(20), std::string(44, '0'));
+    EXPECT_EQ(string_read_extended(extended), 1.5L);
+
+    EXPECT_EQ(hex_of(string_make_bits(0x1FF, 9)), "FF01");
+    EXPECT_EQ(hex_of(string_make_bits(0x3FF, 9)), "FF01");
+    EXPECT_EQ(string_read_bits(literal("\xFF\xFF"), 9), 0x1FFu);
+    EXPECT_EQ(string_read_signed_bits(literal("\xFF\x01"), 9), -1);
+    EXPECT_EQ(string_read_signed_bits(literal(std::string("\xFF\x00", 2)), 9), 255);
+    EXPECT_EQ(string_read_signed_bits(string_make_int64(-5), 64), -5);
+    EXPECT_EQ(new_error, 0u);
+}
+
+TEST_F(StringRuntime, MbfImagesOfKnownValues)
+{
+    struct mbf_case {
+        float value;
+        const char* single_hex;
+    };
+    const mbf_case cases[] = {
+        {0.0f, "00000000"}, {1.0f, "00000081"}, {0.5f, "00000080"},
+        {-1.0f, "00008081"}, {10.0f, "00002084"}, {0.1f, "CDCC4C7D"},
+    };
+    for (const auto& c : cases) {
+        string_descriptor* image = string_make_mbf_single(c.value);
+        EXPECT_EQ(hex_of(image), c.single_hex) << c.value;
+        EXPECT_EQ(string_read_mbf_single(image), c.value) << c.value;
+    }
+    EXPECT_EQ(hex_of(string_make_mbf_double(1.0)), "0000000000000081");
+    EXPECT_EQ(hex_of(string_make_mbf_double(-10.0)), "000000000000A084");
+    EXPECT_EQ(string_read_mbf_double(string_make_mbf_double(0.1)), 0.1);
+    EXPECT_EQ(new_error, 0u);
+}
