@@ -30,13 +30,10 @@ void descriptor_pool_init()
     free_top = 0;
 }
 
-string_descriptor* descriptor_take()
+string_descriptor* descriptor_slot()
 {
-    if (free_top > 0) {
-        string_descriptor* d = free_stack[--free_top];
-        *d = string_descriptor{};
-        return d;
-    }
+    if (free_top > 0)
+        return free_stack[--free_top];
     if (block_used == DESCRIPTOR_BLOCK_SIZE)
         descriptor_block_new();
     return &current_block[block_used++];

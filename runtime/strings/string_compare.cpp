@@ -22,7 +22,17 @@ static int32_t truth(bool holds)
 
 int32_t string_equal(const string_descriptor* a, const string_descriptor* b)
 {
-    return truth(a->length == b->length && (a->length == 0 || std::memcmp(a->chars, b->chars, a->length) == 0));
+    if (a->length != b->length)
+        return 0;
+    // Most comparisons are against a key or a short word: a plain loop beats
+    // the library call there.
+    if (a->length <= 8) {
+        for (int32_t i = 0; i < a->length; ++i)
+            if (a->chars[i] != b->chars[i])
+                return 0;
+        return -1;
+    }
+    return truth(std::memcmp(a->chars, b->chars, a->length) == 0);
 }
 
 int32_t string_not_equal(const string_descriptor* a, const string_descriptor* b)

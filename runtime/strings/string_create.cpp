@@ -38,11 +38,13 @@ string_descriptor* string_new_low(uint32_t length, bool temporary)
 
 string_descriptor* string_from_literal(const void* chars, int32_t length)
 {
-    string_descriptor* d = descriptor_take();
-    d->chars = static_cast<uint8_t*>(const_cast<void*>(chars));
-    d->length = length;
+    // Filled in one go: the flags are later read together, and a record
+    // written field by field would stall that read on the pending stores.
+    string_descriptor* d = descriptor_slot();
+    *d = string_descriptor{.chars = static_cast<uint8_t*>(const_cast<void*>(chars)),
+                           .length = length,
+                           .is_read_only = 1};
     temp_register(d);
-    d->is_read_only = 1;
     return d;
 }
 

@@ -21,8 +21,16 @@ struct string_descriptor {
 
 constexpr uint32_t DESCRIPTOR_BLOCK_SIZE = 65536;
 
-// A zero-filled descriptor, reused ones first.
-string_descriptor* descriptor_take();
+// A descriptor's storage, reused ones first; its contents are stale, for a
+// caller that fills every field at once.
+string_descriptor* descriptor_slot();
+// A zero-filled descriptor.
+inline string_descriptor* descriptor_take()
+{
+    string_descriptor* d = descriptor_slot();
+    *d = string_descriptor{};
+    return d;
+}
 // Back to the free stack.
 void descriptor_recycle(string_descriptor* d);
 
