@@ -1,0 +1,329 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "runtime/numbers/text_to_number.h"
+#include "runtime/strings/strings.h"
+
+static bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+static int hex_digit(char c)
+{
+    if (is_digit(c))
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+int ampersand_literal(std::string_view text, uint64_t& value)
+{
+    value = 0;
+    if (text.empty() || text[0] != '&')
+        return AMPERSAND_NONE;
+    if (text.size() == 1)
+        return AMPERSAND_HEX;
+    int kind;
+    if (text[1] == 'H' || text[1] == 'h')
+        kind = AMPERSAND_HEX;
+    else if (text[1] == 'O' || text[1] == 'o')
+        kind = AMPERSAND_OCTAL;
+    else
+        return AMPERSAND_NONE;
+    if (kind == AMPERSAND_HEX) {
+        if (text.size() > 18)
+            return AMPERSAND_NONE;
+        for (size_t i = 2; i < text.size(); ++i) {
+            int digit = hex_digit(text[i]);
+            if (digit < 0)
+                return AMPERSAND_NONE;
+            value = value << 4 | digit;
+        }
+    } else {
+        if (text.size() > 24 || (text.size() == 24 && text[2] != '0' && text[2] != '1'))
+            return AMPERSAND_NONE;
+        for (size_t i = 2; i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '7')
+                return AMPERSAND_NONE;
+            value = value << 3 | (text[i] - '0');
+        }
+    }
+    return kind;
+}
+
+static void write_target(void* target, uint32_t type_code, const void* value, size_t bytes)
+{
+    if (!(type_code & TYPE_VALIDATE_ONLY))
+        std::memcpy(target, value, bytes);
+}
+
+// Digits of `bound` written in base 16 or 8.
+static size_t digit_count(uint64_t bound, int bits_per_digit)
+{
+    size_t count = 1;
+    while (bound >>= bits_per_digit)
+        ++count;
+    return count;
+}
+
+// Sign and leading-zero rules shared by integer targets: returns the index
+// of the first digit, or -1 when the text is refused; `only_sign` when the
+// text is a lone '-'.
+static int integer_digits_start(std::string_view text, bool is_unsigned, bool& negative, bool& only_sign)
+{
+    size_t pos = 0;
+    negative = only_sign = false;
+    if (!is_unsigned && !text.empty() && text[0] == '-') {
+        negative = true;
+        pos = 1;
+        if (text.size() == 1) {
+            only_sign = true;
+            return 1;
+        }
+    }
+    if (text[pos] == '0' && pos + 1 < text.size())
+        return -1;
+    for (size_t i = pos; i < text.size(); ++i)
+        if (!is_digit(text[i]))
+            return -1;
+    return static_cast<int>(pos);
+}
+
+static bool accept_small_integer(std::string_view text, uint32_t type_code, void* target)
+{
+    const uint32_t bits = type_code & TYPE_SIZE_MASK;
+    const bool is_unsigned = type_code & TYPE_UNSIGNED;
+    const uint64_t raw_bound = bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+    uint64_t value = 0;
+    if (!text.empty()) {
+        uint64_t literal = 0;
+        if (int kind = ampersand_literal(text, literal)) {
+            size_t allowed = digit_count(raw_bound, kind == AMPERSAND_HEX ? 4 : 3);
+            if (literal > raw_bound || text.size() > allowed + 2)
+                return false;
+            value = literal;
+        } else {
+            bool negative, only_sign;
+            int start = integer_digits_start(text, is_unsigned, negative, only_sign);
+            if (start < 0)
+                return false;
+            const uint64_t bound = is_unsigned ? raw_bound : negative ? (raw_bound >> 1) + 1 : raw_bound >> 1;
+            uint64_t magnitude = 0;
+            for (size_t i = start; i < text.size(); ++i) {
+                magnitude = magnitude * 10 + (text[i] - '0');
+                if (magnitude > bound)
+                    return false;
+            }
+            value = negative ? uint64_t{0} - magnitude : magnitude;
+        }
+    }
+    write_target(target, type_code, &value, (bits + 7) / 8);
+    return true;
+}
+
+static bool accept_integer64(std::string_view text, uint32_t type_code, void* target)
+{
+    const bool is_unsigned = type_code & TYPE_UNSIGNED;
+    uint64_t value = 0;
+    if (!text.empty()) {
+        uint64_t literal = 0;
+        if (ampersand_literal(text, literal)) {
+            value = literal;
+        } else {
+            bool negative, only_sign;
+            int start = integer_digits_start(text, is_unsigned, negative, only_sign);
+            if (start < 0)
+                return false;
+            std::string_view digits = text.substr(start);
+            const char* limit = is_unsigned  ? "18446744073709551615"
+                                : negative ? "9223372036854775808"
+                                           : "9223372036854775807";
+            const size_t limit_length = std::strlen(limit);
+            if (digits.size() > limit_length ||
+                (digits.size() == limit_length && digits.compare(limit) > 0))
+                return false;
+            if (!only_sign) {
+                std::string scan(text);
+                if (is_unsigned)
+                    std::sscanf(scan.c_str(), "%lu", &value);
+                else
+                    std::sscanf(scan.c_str(), "%ld", reinterpret_cast<int64_t*>(&value));
+            }
+        }
+    }
+    write_target(target, type_code, &value, 8);
+    return true;
+}
+
+// The limits of one floating-point type, by the digits of its extremes.
+struct float_limits {
+    int max_leading_zeros;
+    int max_magnitude;
+    const char* upper_digits;
+    int max_precision;
+    int min_magnitude;
+    const char* lower_digits;
+};
+
+static const float_limits SINGLE_LIMITS = {43, 39, "3402823", 8, -44, "1401298"};
+static const float_limits DOUBLE_LIMITS = {322, 309, "17976931", 16, -323, "4940656"};
+
+// S's first digits against a limit's, S padded with zeros to its length.
+static int compare_leading(const std::string& significant, const char* limit)
+{
+    std::string head = significant.substr(0, std::strlen(limit));
+    head.resize(std::strlen(limit), '0');
+    return head.compare(limit);
+}
+
+static bool accept_float(std::string_view text, uint32_t type_code, void* target)
+{
+    const uint32_t bits = type_code & TYPE_SIZE_MASK;
+    const bool single = bits == 32;
+    long double zero = 0;
+    write_target(target, type_code, &zero, single ? 4 : bits == 64 ? 8 : 10);
+    if (text.empty())
+        return true;
+
+    std::string field(text);
+    uint64_t literal = 0;
+    if (ampersand_literal(text, literal)) {
+        if (single) {
+            float value = static_cast<float>(literal);
+            write_target(target, type_code, &value, 4);
+        } else if (bits == 64) {
+            double value = static_cast<double>(literal);
+            write_target(target, type_code, &value, 8);
+        } else {
+            long double value = static_cast<long double>(literal);
+            write_target(target, type_code, &value, 10);
+        }
+        return true;
+    }
+
+    size_t pos = 0;
+    if (field[0] == '-')
+        pos = 1;
+    int integer_digits = 0, fraction_digits = 0, leading_zeros = 0;
+    bool seen_nonzero_fraction = false, seen_point = false;
+    std::string significant;
+    if (pos < field.size() && field[pos] == '0') {
+        if (pos + 1 < field.size() && field[pos + 1] != '.')
+            return false;
+        ++pos;  // a lone leading 0 adds no significant digit
+    }
+    for (; pos < field.size() && is_digit(field[pos]); ++pos) {
+        ++integer_digits;
+        significant += field[pos];
+    }
+    bool point_last = false;
+    if (pos < field.size() && field[pos] == '.') {
+        seen_point = point_last = true;
+        for (++pos; pos < field.size() && is_digit(field[pos]); ++pos) {
+            point_last = false;
+            ++fraction_digits;
+            if (field[pos] != '0')
+                seen_nonzero_fraction = true;
+            else if (!seen_nonzero_fraction)
+                ++leading_zeros;
+            if (integer_digits > 0 || seen_nonzero_fraction)
+                significant += field[pos];
+        }
+    }
+    int64_t exponent = 0;
+    if (pos < field.size()) {
+        char letter = field[pos];
+        if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd')
+            return false;
+        const bool has_significant = integer_digits > 0 || seen_nonzero_fraction;
+        if (!has_significant || point_last)
+            return false;
+        if (letter == 'D' || letter == 'd') {
+            if (single)
+                return false;
+            field[pos] = 'E';
+        }
+        ++pos;
+        bool exponent_negative = false;
+        if (pos < field.size() && (field[pos] == '-' || field[pos] == '+')) {
+            exponent_negative = field[pos] == '-';
+            ++pos;
+        }
+        if (pos < field.size() && field[pos] == '0' && pos + 1 < field.size())
+            return false;
+        for (; pos < field.size(); ++pos) {
+            if (!is_digit(field[pos]))
+                return false;
+            if (exponent < 100000)
+                exponent = exponent * 10 + (field[pos] - '0');
+        }
+        if (exponent_negative)
+            exponent = -exponent;
+    }
+    (void)seen_point;
+
+    if (bits == 32 || bits == 64) {
+        const float_limits& limits = single ? SINGLE_LIMITS : DOUBLE_LIMITS;
+        if (fraction_digits == 1 && leading_zeros == 1) {
+            // A fraction that is just ".0" counts as none.
+            fraction_digits = leading_zeros = 0;
+        }
+        if (leading_zeros > limits.max_leading_zeros)
+            return false;
+        const bool is_zero = integer_digits == 0 && !seen_nonzero_fraction;
+        if (!is_zero) {
+            int64_t magnitude = (integer_digits > 0 ? integer_digits : -leading_zeros) + exponent;
+            if (magnitude > limits.max_magnitude)
+                return false;
+            if (magnitude == limits.max_magnitude && compare_leading(significant, limits.upper_digits) > 0)
+                return false;
+            if (fraction_digits > 0) {
+                int precision = integer_digits > 0 ? integer_digits + fraction_digits : fraction_digits - leading_zeros;
+                if (precision > limits.max_precision)
+                    return false;
+            }
+            if (magnitude < limits.min_magnitude)
+                return false;
+            if (magnitude == limits.min_magnitude && compare_leading(significant, limits.lower_digits) < 0)
+                return false;
+        }
+    }
+
+    if (single) {
+        float value = 0;
+        std::sscanf(field.c_str(), "%f", &value);
+        write_target(target, type_code, &value, 4);
+    } else {
+        double value = 0;
+        std::sscanf(field.c_str(), "%lf", &value);
+        if (bits == 64) {
+            write_target(target, type_code, &value, 8);
+        } else {
+            long double wide = value;
+            write_target(target, type_code, &wide, 10);
+        }
+    }
+    return true;
+}
+
+bool numeric_field_accept(std::string_view text, uint32_t type_code, void* target)
+{
+    if (type_code & TYPE_STRING) {
+        auto* dst = static_cast<string_descriptor*>(target);
+        if (dst->is_fixed && dst->length < static_cast<int32_t>(text.size()))
+            return false;
+        if (!(type_code & TYPE_VALIDATE_ONLY))
+            string_assign(dst, string_temp_copy(text.data(), static_cast<int32_t>(text.size())));
+        return true;
+    }
+    if (type_code & TYPE_FLOAT)
+        return accept_float(text, type_code, target);
+    if ((type_code & TYPE_SIZE_MASK) == 64)
+        return accept_integer64(text, type_code, target);
+    return accept_small_integer(text, type_code, target);
+}

@@ -1,0 +1,188 @@
+#include <cstring>
+#include <string>
+
+#include "runtime/numbers/text_to_number.h"
+#include "tests/unit/strings/string_fixture.h"
+
+using TextToNumber = StringRuntime;
+
+struct accept_case {
+    const char* text;
+    bool accepted;
+};
+
+// Judges each text against a fresh target of the given type.
+template <typename T>
+static void expect_judgements(uint32_t type_code, std::initializer_list<accept_case> cases)
+{
+    for (const auto& c : cases) {
+        T target{};
+        EXPECT_EQ(numeric_field_accept(c.text, type_code, &target), c.accepted)
+            << "'" << c.text << "' for type 0x" << std::hex << type_code;
+    }
+}
+
+template <typename T>
+static T accepted_value(const char* text, uint32_t type_code)
+{
+    T target{};
+    EXPECT_TRUE(numeric_field_accept(text, type_code, &target)) << text;
+    return target;
+}
+
+TEST_F(TextToNumber, SingleTypedKeyByKey)
+{
+    float target = -1;
+    for (const char* typed : {"1", "12", "12.", "12.5"})
+        EXPECT_TRUE(numeric_field_accept(typed, TYPE_SINGLE, &target)) << typed;
+    EXPECT_EQ(target, 12.5f);
+    EXPECT_FALSE(numeric_field_accept("12.5x", TYPE_SINGLE, &target));
+    EXPECT_EQ(accepted_value<float>("125", TYPE_SINGLE), 125.0f);
+    EXPECT_EQ(accepted_value<float>("-", TYPE_SINGLE), 0.0f);
+    EXPECT_EQ(accepted_value<float>("", TYPE_SINGLE), 0.0f);
+    EXPECT_EQ(accepted_value<float>("-.5", TYPE_SINGLE), -0.5f);
+}
+
+TEST_F(TextToNumber, SingleSyntaxPrecisionAndRange)
+{
+    expect_judgements<float>(TYPE_SINGLE, {
+        {"123456789", true},      {"1234567.89", false},   {"12345678.0", true},  {"12345678.00", false},
+        {"3.402823E38", true},    {"3.402824E38", false},  {"4E38", false},       {"3.4E38", true},
+        {"1.401298E-45", true},   {"1.3E-45", false},      {"1E-46", false},      {"1D5", false},
+        {"05", false},            {"0E1", false},          {"1.E5", false},       {"0.0E5", false},
+        {"1.0E5", true},          {".5E3", true},          {"1E05", false},       {"1E0", true},
+        {"1E", true},             {"1E-", true},           {"1e+", true},         {"E5", false},
+        {"+5", false},            {" 5", false},           {"1,5", false},        {"0.", true},
+        {".", true},              {"-0", true},            {"0.5", true},         {"&H1F", true},
+        {"1.2345678", true},      {"1.23456789", false},   {".12345678", true},   {".123456789", false},
+        {("0." + std::string(43, '0') + "14").c_str(), true},
+        {("0." + std::string(44, '0') + "14").c_str(), false},
+    });
+    EXPECT_FLOAT_EQ(accepted_value<float>("3.402823E38", TYPE_SINGLE), 3.402823e38f);
+    EXPECT_EQ(accepted_value<float>("&H1F", TYPE_SINGLE), 31.0f);
+    EXPECT_EQ(accepted_value<float>(".5E3", TYPE_SINGLE), 500.0f);
+}
+
+TEST_F(TextToNumber, DoubleTakesDExponentsAndItsOwnLimits)
+{
+    EXPECT_EQ(accepted_value<double>("1D5", TYPE_DOUBLE), 1e5);
+    EXPECT_EQ(accepted_value<double>("-2.5d-1", TYPE_DOUBLE), -0.25);
+    expect_judgements<double>(TYPE_DOUBLE, {
+        {"1.7976931E308", true},         {"1.7976932E308", false},       {"2E308", false},
+        {"4.940656E-324", true},         {"4.9E-324", false},            {"1234567890.123456", true},
+        {"1234567890.1234567", false},   {"12345678901234567890", true},
+    });
+    long double wide = 0;
+    EXPECT_TRUE(numeric_field_accept("1.5", TYPE_EXTENDED, &wide));
+    EXPECT_EQ(wide, 1.5L);
+}
+
+TEST_F(TextToNumber, IntegerBoundsBySize)
+{
+    expect_judgements<int16_t>(16, {
+        {"32767", true}, {"-32768", true}, {"32768", false}, {"-32769", false}, {"&HFFFF", true},
+        {"&H10000", false}, {"&H0FFFF", false}, {"&O177777", true}, {"&O0177777", false},
+        {"007", false}, {"0", true}, {"-0", true}, {"-", true}, {"+5", false}, {" 5", false},
+        {"1.5", false}, {"1E2", false}, {"99999999999999999999999", false},
+    });
+    EXPECT_EQ(accepted_value<int16_t>("&HFFFF", 16), -1);
+    EXPECT_EQ(accepted_value<int16_t>("-32768", 16), -32768);
+    EXPECT_EQ(accepted_value<int16_t>("-", 16), 0);
+    expect_judgements<int8_t>(8, {{"127", true}, {"-128", true}, {"128", false}, {"&HFF", true}, {"&H100", false}});
+    expect_judgements<uint8_t>(TYPE_UNSIGNED | 8, {{"255", true}, {"256", false}, {"-1", false}});
+    expect_judgements<uint32_t>(TYPE_UNSIGNED | 32, {
+        {"-1", false}, {"4294967295", true}, {"4294967296", false}, {"&HFFFFFFFF", true},
+    });
+    EXPECT_EQ(accepted_value<uint32_t>("4294967295", TYPE_UNSIGNED | 32), 4294967295u);
+    expect_judgements<int32_t>(32, {{"2147483647", true}, {"-2147483648", true}, {"2147483648", false}});
+
+    // The value is written to the target's own bytes only.
+    uint32_t wide = 0xAAAAAAAA;
+    EXPECT_TRUE(numeric_field_accept("-1", 16, &wide));
+    EXPECT_EQ(wide, 0xAAAAFFFFu);
+    // Validation alone leaves the target as it was.
+    int16_t kept = 7;
+    EXPECT_TRUE(numeric_field_accept("12", 16 | TYPE_VALIDATE_ONLY, &kept));
+    EXPECT_EQ(kept, 7);
+}
+
+TEST_F(TextToNumber, SixtyFourBitIntegers)
+{
+    expect_judgements<int64_t>(64, {
+        {"-9223372036854775808", true}, {"9223372036854775807", true}, {"9223372036854775808", false},
+        {"-9223372036854775809", false}, {"123456789012345678", true}, {"12345678901234567890", false},
+        {"&HFFFFFFFFFFFFFFFF", true}, {"007", false}, {"-", true},
+    });
+    EXPECT_EQ(accepted_value<int64_t>("-9223372036854775808", 64), INT64_MIN);
+    EXPECT_EQ(accepted_value<int64_t>("&HFFFFFFFFFFFFFFFF", 64), -1);
+    expect_judgements<uint64_t>(TYPE_UNSIGNED | 64, {
+        {"18446744073709551615", true}, {"18446744073709551616", false}, {"-1", false},
+        {"1844674407370955161", true},
+    });
+    EXPECT_EQ(accepted_value<uint64_t>("18446744073709551615", TYPE_UNSIGNED | 64), UINT64_MAX);
+}
+
+TEST_F(TextToNumber, AmpersandLiterals)
+{
+    struct literal_case {
+        const char* text;
+        int kind;
+        uint64_t value;
+    };
+    const literal_case cases[] = {
+        {"", AMPERSAND_NONE, 0},       {"12", AMPERSAND_NONE, 0},     {"&", AMPERSAND_HEX, 0},
+        {"&H", AMPERSAND_HEX, 0},      {"&h1f", AMPERSAND_HEX, 31},   {"&O17", AMPERSAND_OCTAL, 15},
+        {"&o", AMPERSAND_OCTAL, 0},    {"&X1", AMPERSAND_NONE, 0},    {"&H1G", AMPERSAND_NONE, 0},
+        {"&O8", AMPERSAND_NONE, 0},    {"&HFFFFFFFFFFFFFFFF", AMPERSAND_HEX, UINT64_MAX},
+        {"&H1FFFFFFFFFFFFFFFF", AMPERSAND_NONE, 0},
+        {"&O1777777777777777777777", AMPERSAND_OCTAL, UINT64_MAX},
+        {"&O2777777777777777777777", AMPERSAND_NONE, 0},
+    };
+    for (const auto& c : cases) {
+        uint64_t value = 123;
+        EXPECT_EQ(ampersand_literal(c.text, value), c.kind) << c.text;
+        if (c.kind != AMPERSAND_NONE) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST_F(TextToNumber, StringTargets)
+{
+    string_descriptor* name = variable("");
+    EXPECT_TRUE(numeric_field_accept("save1", TYPE_STRING, name));
+    EXPECT_EQ(text_of(name), "save1");
+    uint8_t memory[3] = {' ', ' ', ' '};
+    string_descriptor* fixed = string_new_fixed(memory, 3, false);
+    EXPECT_TRUE(numeric_field_accept("ab", TYPE_STRING, fixed));
+    EXPECT_EQ(text_of(fixed), "ab ");
+    EXPECT_FALSE(numeric_field_accept("abcd", TYPE_STRING, fixed));
+}
+
+TEST_F(TextToNumber, Val)
+{
+    struct val_case {
+        const char* text;
+        long double value;
+    };
+    const val_case cases[] = {
+        {"  12 34", 1234}, {"1.5E2xyz", 150}, {"&HFF", 255},   {"abc", 0},     {"-7", -7},
+        {"0012", 12},      {".5", 0.5},       {"1D3", 1000},   {"&O17", 15},   {"&H", 0},
+        {"&", 0},          {"&X12", 0},       {"+3", 3},       {"1e-2", 0.01L}, {"12abc", 12},
+        {"-0.25", -0.25},  {"\t9", 9},        {"&HFF  FF", 65535},
+    };
+    for (const auto& c : cases) {
+        new_error = 0;
+        long double got = string_to_number(literal(c.text));
+        EXPECT_NEAR(static_cast<double>(got), static_cast<double>(c.value), 1e-12) << c.text;
+        EXPECT_EQ(new_error, 0u) << c.text;
+    }
+    for (const char* overflow : {"&H1FFFFFFFFFFFFFFFF", "&O2777777777777777777777"}) {
+        new_error = 0;
+        EXPECT_EQ(string_to_number(literal(overflow)), 0) << overflow;
+        EXPECT_EQ(new_error, 6u) << overflow;
+    }
+    new_error = 0;
+    EXPECT_EQ(string_to_number(literal("&H00000000000000000FF")), 255) << "leading zeros are not significant";
+    EXPECT_EQ(string_to_number(literal("12345678901234567")), 12345678901234567.0L);
+}
