@@ -9,6 +9,8 @@
 #include "runtime/core/slot_list.h"
 #include "runtime/core/timer_thread.h"
 #include "runtime/display/display_loop.h"
+#include "runtime/display/palettes.h"
+#include "runtime/screen/screen_image.h"
 #include "runtime/display/window.h"
 #include "runtime/numbers/clock_ms.h"
 #include "runtime/platform/process.h"
@@ -32,10 +34,18 @@ void runtime_prepare(int argc, char** argv)
     timer_table_init();
     exe_directory_enter();
     environment_count = platform_environment_count();
+    font_tables_init();
+    image_table_init();
     arena_init();
     conventional_memory_clear();
     string_constants_init();
     command_line_init(argc, argv);
+    palettes_init();
+    text_screen_setup();
+    // Two small true-colour images follow the pages (indices 10 and 11),
+    // so the first image a statement makes has index 12.
+    image_new(16, 16, 32);
+    image_new(32, 32, 32);
 }
 
 void runtime_start_threads()

@@ -1,0 +1,33 @@
+#include "runtime/display/display_flags.h"
+
+#include "runtime/core/process_flags.h"
+#include "runtime/platform/threads.h"
+
+std::atomic<int32_t> autodisplay{1};
+std::atomic<int32_t> force_redraw{0};
+std::atomic<int32_t> builder_hold{0};
+std::atomic<uint8_t> snapshot_valid{0};
+
+// Whether display_pause took the hold, so display_resume gives it back.
+// Program thread only.
+static bool holding = false;
+
+void display_pause()
+{
+    holding = false;
+    if (autodisplay.load() == 0 || !display_loop_started.load())
+        return;
+    int32_t expected = 0;
+    builder_hold.compare_exchange_strong(expected, 1);
+    while (builder_hold.load() != 2)
+        platform_sleep_ms(0);
+    snapshot_valid.store(0);
+    holding = true;
+}
+
+void display_resume()
+{
+    if (holding)
+        builder_hold.store(0);
+    holding = false;
+}
