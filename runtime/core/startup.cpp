@@ -9,6 +9,9 @@
 #include "runtime/core/slot_list.h"
 #include "runtime/core/timer_thread.h"
 #include "runtime/display/display_loop.h"
+#include "runtime/display/frame_ring.h"
+#include "runtime/display/glyphs.h"
+#include "runtime/display/presentation.h"
 #include "runtime/display/palettes.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/display/window.h"
@@ -29,6 +32,8 @@ static void command_line_init(int argc, char** argv)
 void runtime_prepare(int argc, char** argv)
 {
     clock_start();
+    presentation_reset();
+    frame_ring_init();
     string_stores_init();
     slot_lists_create();
     timer_table_init();
@@ -41,6 +46,7 @@ void runtime_prepare(int argc, char** argv)
     string_constants_init();
     command_line_init(argc, argv);
     palettes_init();
+    glyphs_init();
     text_screen_setup();
     // Two small true-colour images follow the pages (indices 10 and 11),
     // so the first image a statement makes has index 12.

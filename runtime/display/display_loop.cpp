@@ -2,10 +2,13 @@
 
 #include "runtime/core/process_flags.h"
 #include "runtime/core/shutdown.h"
+#include "runtime/display/display_flags.h"
+#include "runtime/display/frame_ring.h"
 #include "runtime/platform/threads.h"
 
 void display_loop_main()
 {
+    bool frame_tick = false;
     for (;;) {
         if (exit_request_bits.load() != 0 && !exit_taken_over.load())
             shutdown_sequence();
@@ -13,5 +16,12 @@ void display_loop_main()
         platform_sleep_ms(1);
         if (closing_requested.load())
             shutdown_sequence();
+        // Frames on every second tick, about every 32 ms.
+        frame_tick = !frame_tick;
+        if (frame_tick) {
+            if (autodisplay.load() != 0)
+                build_frame();
+            frame_step_count.fetch_add(1);
+        }
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "runtime/core/process_flags.h"
+#include "runtime/display/presentation.h"
 #include "runtime/errors/message_box.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
@@ -38,14 +39,6 @@ static void window_close_callback()
     window_close_requested();
 }
 
-// Clears the window; frames are drawn here once the display side builds them.
-static void present_frame()
-{
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glutSwapBuffers();
-}
-
 void window_run(int argc, char** argv)
 {
     glutInitErrorFunc(glut_fatal_error);
@@ -66,6 +59,8 @@ void window_run(int argc, char** argv)
         framebuffer_objects_available.store(1);
 
     glutDisplayFunc(present_frame);
+    glutTimerFunc(8, display_timer, 0);
+    glutReshapeFunc(window_reshaped);
     glutCloseFunc(window_close_callback);
     glutMainLoop();
 

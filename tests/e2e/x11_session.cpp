@@ -22,7 +22,8 @@ std::string executable_directory()
 }
 
 game_process game_start(const std::string& directory, const std::vector<std::string>& unset,
-                        const std::string& executable, const std::string& output_file)
+                        const std::string& executable, const std::string& output_file,
+                        const std::vector<std::string>& arguments)
 {
     std::vector<std::string> kept;
     for (char** entry = environ; *entry; ++entry) {
@@ -44,9 +45,13 @@ game_process game_start(const std::string& directory, const std::vector<std::str
     if (!output_file.empty())
         posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string program = executable;
-    char* argv[] = {program.data(), nullptr};
+    std::vector<std::string> words = arguments;
+    std::vector<char*> argv{program.data()};
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     game_process game;
-    if (posix_spawn(&game.pid, program.c_str(), &actions, nullptr, argv, env.data()) != 0)
+    if (posix_spawn(&game.pid, program.c_str(), &actions, nullptr, argv.data(), env.data()) != 0)
         game.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return game;
@@ -137,4 +142,32 @@ void key_press(Display* display, Window window, unsigned long keysym)
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     XFlush(display);
+}
+
+// X errors (a capture of a window that is partly off screen, say) are
+// reported to the caller as failures, not as the end of the test program.
+static int x_error_count = 0;
+static int x_error_handler(Display*, XErrorEvent*)
+{
+    ++x_error_count;
+    return 0;
+}
+
+std::vector<uint32_t> window_capture(Display* display, Window window, int width, int height)
+{
+    std::vector<uint32_t> pixels;
+    XSetErrorHandler(x_error_handler);
+    // Without a window manager the window may start partly off screen,
+    // where the server has no pixels to give.
+    XMoveWindow(display, window, 16, 16);
+    XSync(display, False);
+    XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    pixels.reserve(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
 }

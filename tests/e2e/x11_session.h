@@ -16,7 +16,8 @@ struct game_process {
 // current environment less the variables named in `unset`; its standard
 // output goes to `output_file` when one is given.
 game_process game_start(const std::string& directory, const std::vector<std::string>& unset = {},
-                        const std::string& executable = DQ7_EXECUTABLE, const std::string& output_file = "");
+                        const std::string& executable = DQ7_EXECUTABLE, const std::string& output_file = "",
+                        const std::vector<std::string>& arguments = {});
 
 // Waits up to timeout_ms for the process to end; true with its wait status
 // when it did.
@@ -37,3 +38,6 @@ void key_press(Display* display, Window window, unsigned long keysym);
 void window_send_close(Display* display, Window window);
 
 std::string executable_directory();
+
+// The window's pixels as 0xRRGGBB, row by row.
+std::vector<uint32_t> window_capture(Display* display, Window window, int width, int height);

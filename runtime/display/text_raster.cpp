@@ -1,0 +1,268 @@
+#include "runtime/display/text_raster.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <immintrin.h>
+
+#include "runtime/display/display_flags.h"
+#include "runtime/display/glyphs.h"
+#include "runtime/errors/message_box.h"
+
+// What the newest frame shows. Written only by the builder.
+static uint8_t* text_snapshot = nullptr;
+static size_t snapshot_size = 1;
+static uint32_t palette_copy[256];
+static uint32_t previous_blink_phase = 0;
+static int32_t previous_cursor_column = -1;
+static int32_t previous_cursor_row = -1;
+// This pass's copy of the page's cells.
+static uint8_t* cells = nullptr;
+static size_t cells_size = 0;
+
+void text_raster_reset()
+{
+    snapshot_valid.store(0);
+    previous_blink_phase = 0;
+    previous_cursor_column = previous_cursor_row = -1;
+}
+
+// The one place where the display side reads a page's cells while the
+// program thread may be writing them: a frame may show a statement half
+// done, and the next pass shows the rest. Every other use in the pass
+// works from this copy.
+__attribute__((no_sanitize("thread"))) static void page_cells_read(const screen_image* page, uint8_t* out,
+                                                                   size_t bytes)
+{
+    std::memcpy(out, page->data, bytes);
+}
+
+bool cursor_rows(int32_t s, int32_t e, int32_t h, int32_t& first, int32_t& last)
+{
+    const int32_t b = h == 16 ? 14 : h - 1;
+    auto rows = [&](int32_t from, int32_t to) {
+        first = from;
+        last = to;
+        return from <= to;
+    };
+    if (e == 0 && s == 0)
+        return rows(0, 0);
+    if (e == 0)
+        return false;
+    if (e < s)
+        return e < h && rows(e, h - 1);
+    if (s == e)
+        return s <= 3 ? rows(s, s) : rows(b, b);
+    if (s <= 1)
+        return e <= 3 ? rows(s, e) : rows(s, h - 1);
+    if (s == 2) {
+        if (e == 3)
+            return rows(2, 3);
+        if (e == 4)
+            return rows(b - 2, b);
+        return rows(2, h - 1);
+    }
+    if (e == s + 1)
+        return rows(b - 1, b);
+    if (e == s + 2)
+        return rows(b - 2, b);
+    return rows(h - h / 2, h - 1);
+}
+
+struct cell_font {
+    int32_t width, height;
+    const uint8_t* glyphs;  // byte-per-pixel glyph set
+    int32_t glyph_bytes;    // bytes per glyph
+    int32_t first_row;      // first glyph row used
+    bool doubled;           // each glyph pixel drawn twice
+};
+
+static cell_font font_of(uint32_t id)
+{
+    switch (id) {
+    case 8:
+        return {8, 8, glyphs_8x8, 64, 0, false};
+    case 9:
+        return {16, 8, glyphs_8x8, 64, 0, true};
+    case 14:
+        return {8, 14, glyphs_8x16, 128, 1, false};
+    case 15:
+        return {16, 14, glyphs_8x16, 128, 1, true};
+    case 17:
+        return {16, 16, glyphs_8x16, 128, 0, true};
+    default:
+        return {8, 16, glyphs_8x16, 128, 0, false};
+    }
+}
+
+// Glyph bytes are 0x00 or 0xFF, so each one widens to a whole-pixel mask:
+// a pixel is the background with the foreground's differing bits where the
+// mask is set. A row of eight pixels is done at once in vector registers,
+// with AVX2 where the processor has it.
+using glyph_rows_fn = void (*)(uint32_t* row_start, int32_t stride, const uint8_t* glyph, int32_t rows,
+                               bool doubled, uint32_t background, uint32_t flip);
+
+__attribute__((target("avx2"))) static void draw_glyph_rows_avx2(uint32_t* row_start, int32_t stride,
+                                                                  const uint8_t* glyph, int32_t rows, bool doubled,
+                                                                  uint32_t background, uint32_t flip)
+{
+    const __m256i back = _mm256_set1_epi32(static_cast<int>(background));
+    const __m256i change = _mm256_set1_epi32(static_cast<int>(flip));
+    for (int32_t r = 0; r < rows; ++r, glyph += 8, row_start += stride) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyph));
+        auto* out = reinterpret_cast<__m256i*>(row_start);
+        if (doubled) {
+            const __m128i pairs = _mm_unpacklo_epi8(bytes, bytes);
+            _mm256_storeu_si256(out, _mm256_xor_si256(back, _mm256_and_si256(change, _mm256_cvtepi8_epi32(pairs))));
+            _mm256_storeu_si256(out + 1, _mm256_xor_si256(back, _mm256_and_si256(change, _mm256_cvtepi8_epi32(
+                                                                                             _mm_srli_si128(pairs, 8)))));
+        } else {
+            _mm256_storeu_si256(out, _mm256_xor_si256(back, _mm256_and_si256(change, _mm256_cvtepi8_epi32(bytes))));
+        }
+    }
+}
+
+static void draw_glyph_rows_sse2(uint32_t* row_start, int32_t stride, const uint8_t* glyph, int32_t rows,
+                                 bool doubled, uint32_t background, uint32_t flip)
+{
+    const __m128i back = _mm_set1_epi32(static_cast<int>(background));
+    const __m128i change = _mm_set1_epi32(static_cast<int>(flip));
+    auto pixels = [&](__m128i mask) { return _mm_xor_si128(back, _mm_and_si128(change, mask)); };
+    for (int32_t r = 0; r < rows; ++r, glyph += 8, row_start += stride) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyph));
+        const __m128i words = _mm_unpacklo_epi8(bytes, bytes);
+        const __m128i low = _mm_unpacklo_epi16(words, words), high = _mm_unpackhi_epi16(words, words);
+        auto* out = reinterpret_cast<__m128i*>(row_start);
+        if (doubled) {
+            _mm_storeu_si128(out, pixels(_mm_unpacklo_epi32(low, low)));
+            _mm_storeu_si128(out + 1, pixels(_mm_unpackhi_epi32(low, low)));
+            _mm_storeu_si128(out + 2, pixels(_mm_unpacklo_epi32(high, high)));
+            _mm_storeu_si128(out + 3, pixels(_mm_unpackhi_epi32(high, high)));
+        } else {
+            _mm_storeu_si128(out, pixels(low));
+            _mm_storeu_si128(out + 1, pixels(high));
+        }
+    }
+}
+
+static glyph_rows_fn choose_glyph_rows()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? draw_glyph_rows_avx2 : draw_glyph_rows_sse2;
+}
+
+static glyph_rows_fn draw_glyph_rows = choose_glyph_rows();
+
+void text_raster_use_avx2(bool wanted)
+{
+    draw_glyph_rows = wanted ? choose_glyph_rows() : draw_glyph_rows_sse2;
+}
+
+static void draw_glyph(frame_buffer* frame, const cell_font& font, int32_t x, int32_t y, uint8_t code,
+                       uint8_t attribute, uint32_t blink_phase)
+{
+    uint32_t f = attribute & 15, b = attribute >> 4 & 7;
+    if ((attribute & 0x80) && blink_phase)
+        f = b;
+    const uint32_t foreground = palette_copy[f], background = palette_copy[b];
+    const uint8_t* glyph = font.glyphs + code * font.glyph_bytes + font.first_row * 8;
+    uint32_t* row_start = frame->pixels + size_t(y) * font.height * frame->width + size_t(x) * font.width;
+    draw_glyph_rows(row_start, frame->width, glyph, font.height, font.doubled, background, foreground ^ background);
+}
+
+static void draw_cursor(frame_buffer* frame, const cell_font& font, int32_t x, int32_t y, uint8_t attribute,
+                        const screen_image* page)
+{
+    int32_t first, last;
+    if (!cursor_rows(page->cursor_first_line, page->cursor_last_line, font.height, first, last))
+        return;
+    const uint32_t colour = palette_copy[attribute & 15];
+    for (int32_t r = first; r <= last; ++r) {
+        uint32_t* row = frame->pixels + (size_t(y) * font.height + r) * frame->width + size_t(x) * font.width;
+        for (int32_t p = 0; p < font.width; ++p)
+            row[p] = colour;
+    }
+}
+
+bool text_rasterize(const screen_image* page, frame_buffer* frame)
+{
+    const int32_t columns = page->width, rows = page->height;
+    const cell_font font = font_of(page->font);
+    const size_t n = size_t(columns) * rows * 2;
+    const uint32_t blink_phase = frame_step_count.load() >> 3 & 1;
+
+    bool valid = snapshot_valid.load();
+    bool changed = false;
+    if (n != snapshot_size) {
+        std::free(text_snapshot);
+        text_snapshot = static_cast<uint8_t*>(std::malloc(n));
+        snapshot_size = n;
+        valid = false;
+    }
+    if (n > cells_size) {
+        std::free(cells);
+        cells = static_cast<uint8_t*>(std::malloc(n));
+        cells_size = n;
+    }
+    if (!text_snapshot || !cells)
+        return false;
+    if (!valid) {
+        std::memcpy(palette_copy, page->palette, sizeof palette_copy);
+    } else if (std::memcmp(palette_copy, page->palette, sizeof palette_copy) != 0) {
+        std::memcpy(palette_copy, page->palette, sizeof palette_copy);
+        valid = false;
+    }
+    page_cells_read(page, cells, n);
+    if (valid && std::memcmp(cells, text_snapshot, n) != 0)
+        changed = true;
+
+    int32_t cursor_column = page->cursor_x - 1, cursor_row = page->cursor_y - 1;
+    if (page->wrap_pending == 2 && cursor_row < rows - 1) {
+        cursor_column = 0;
+        cursor_row += 1;
+    }
+    const bool phase_changed = blink_phase != previous_blink_phase;
+    const bool cursor_moved = cursor_column != previous_cursor_column || cursor_row != previous_cursor_row;
+    if (valid && (phase_changed || cursor_moved))
+        changed = true;
+    if (!valid)
+        changed = true;
+    if (!changed)
+        return false;
+
+    frame_make_ready(frame, columns * font.width, rows * font.height);
+    if (!frame->pixels)
+        return false;
+    if (valid) {
+        const frame_buffer* held = frame_newest_held();
+        if (!held) {
+            alert_text("Text Screen Update: Failed to locate previous frame's data for comparison");
+            valid = false;
+        } else if (held->width != frame->width || held->height != frame->height) {
+            valid = false;
+        } else {
+            std::memcpy(frame->pixels, held->pixels, size_t(frame->width) * frame->height * 4);
+        }
+    }
+
+    const bool draw_cursor_now = page->cursor_show && blink_phase == 1;
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < columns; ++x) {
+            const size_t at = (size_t(y) * columns + x) * 2;
+            const uint8_t k = cells[at], a = cells[at + 1];
+            const bool is_cursor = x == cursor_column && y == cursor_row;
+            const bool was_cursor = x == previous_cursor_column && y == previous_cursor_row;
+            if (valid && k == text_snapshot[at] && a == text_snapshot[at + 1] && !((a & 0x80) && phase_changed) &&
+                !(is_cursor && phase_changed) && !(was_cursor && cursor_moved))
+                continue;
+            text_snapshot[at] = k;
+            text_snapshot[at + 1] = a;
+            draw_glyph(frame, font, x, y, k, a, blink_phase);
+            if (is_cursor && draw_cursor_now)
+                draw_cursor(frame, font, x, y, a, page);
+        }
+
+    previous_blink_phase = blink_phase;
+    previous_cursor_column = cursor_column;
+    previous_cursor_row = cursor_row;
+    return true;
+}

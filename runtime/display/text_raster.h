@@ -1,0 +1,23 @@
+// Turns a text page into frame pixels, redrawing only the cells whose look
+// changed since the newest frame it built.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/display/frame_ring.h"
+#include "runtime/screen/screen_image.h"
+
+// Fills the frame from the page, or returns false when nothing changed.
+// Display loop thread only.
+bool text_rasterize(const screen_image* page, frame_buffer* frame);
+
+// Rows of the cursor shape (first line, last line) in a cell of the given
+// height: first_row and last_row, or false when no row is drawn.
+bool cursor_rows(int32_t first_line, int32_t last_line, int32_t cell_height, int32_t& first_row, int32_t& last_row);
+
+// Draws glyphs with AVX2 when the processor has it (the default), or with
+// the baseline instructions every x86-64 processor has.
+void text_raster_use_avx2(bool wanted);
+
+// Forgets what was last drawn, so that the next pass draws every cell.
+void text_raster_reset();

@@ -1,0 +1,299 @@
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "runtime/errors/message_box.h"
+
+#include "tests/unit/display/frame_fixture.h"
+
+using ::testing::ElementsAre;
+
+TEST_F(FrameBuilder, GlyphSetsHoldTheTellingRows)
+{
+    auto rows_8x8 = [](int code) {
+        std::vector<int> rows;
+        for (int r = 0; r < 8; ++r) {
+            int bits = 0;
+            for (int p = 0; p < 8; ++p)
+                bits = bits << 1 | (glyphs_8x8[code * 64 + r * 8 + p] ? 1 : 0);
+            rows.push_back(bits);
+        }
+        return rows;
+    };
+    auto rows_8x16 = [](int code) {
+        std::vector<int> rows;
+        for (int r = 0; r < 16; ++r) {
+            int bits = 0;
+            for (int p = 0; p < 8; ++p)
+                bits = bits << 1 | (glyphs_8x16[code * 128 + r * 8 + p] ? 1 : 0);
+            rows.push_back(bits);
+        }
+        return rows;
+    };
+    EXPECT_EQ(rows_8x8(0), std::vector<int>(8, 0));
+    EXPECT_THAT(rows_8x8(1), ElementsAre(0x7E, 0x81, 0xA5, 0x81, 0xBD, 0x99, 0x81, 0x7E));
+    EXPECT_THAT(rows_8x8(65), ElementsAre(0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00));
+    EXPECT_THAT(rows_8x8(95), ElementsAre(0, 0, 0, 0, 0, 0, 0, 0xFF));
+    EXPECT_THAT(rows_8x8(176), ElementsAre(0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88));
+    EXPECT_THAT(rows_8x8(197), ElementsAre(0x18, 0x18, 0x18, 0x18, 0xFF, 0x18, 0x18, 0x18));
+    EXPECT_EQ(rows_8x8(219), std::vector<int>(8, 0xFF));
+    EXPECT_EQ(rows_8x16(0), std::vector<int>(16, 0));
+    EXPECT_THAT(rows_8x16(1), ElementsAre(0, 0, 0x7E, 0x81, 0xA5, 0x81, 0x81, 0xBD, 0x99, 0x81, 0x81, 0x7E, 0, 0, 0, 0));
+    EXPECT_THAT(rows_8x16(65), ElementsAre(0, 0, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0, 0, 0, 0));
+    EXPECT_THAT(rows_8x16(95), ElementsAre(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0));
+    std::vector<int> shade;
+    for (int i = 0; i < 8; ++i)
+        shade.insert(shade.end(), {0x11, 0x44});
+    EXPECT_EQ(rows_8x16(176), shade);
+    std::vector<int> cross(16, 0x18);
+    cross[7] = 0xFF;
+    EXPECT_EQ(rows_8x16(197), cross);
+    EXPECT_EQ(rows_8x16(219), std::vector<int>(16, 0xFF));
+}
+
+TEST_F(FrameBuilder, FirstPassDrawsEveryCellAndAnIdlePageBuildsNothingMore)
+{
+    print("Hello");
+    build_frame();
+    frame_buffer* first = newest_ready();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, &frame_ring[2]) << "the free buffer with the highest index";
+    EXPECT_EQ(first->width, 640);
+    EXPECT_EQ(first->height, 400);
+    EXPECT_EQ(last_built_order.load(), 1);
+    EXPECT_TRUE(cell_shows(first, 0, 0, 'H', 0x07));
+    EXPECT_TRUE(cell_shows(first, 4, 0, 'o', 0x07));
+    EXPECT_TRUE(cell_shows(first, 79, 24, ' ', 0x07));
+    show_newest();
+
+    // Nothing changed: the pass takes a buffer, builds nothing, frees it and
+    // still moves last_built_order.
+    build_frame();
+    EXPECT_EQ(newest_ready(), nullptr);
+    EXPECT_EQ(last_built_order.load(), 2);
+    EXPECT_EQ(frame_ring[1].state.load(), FRAME_FREE);
+    EXPECT_EQ(first->state.load(), FRAME_SHOWN);
+}
+
+TEST_F(FrameBuilder, ChangedCellIsDrawnOverACopyOfTheShownFrame)
+{
+    print("Hello");
+    build_frame();
+    show_newest();
+    at(1, 2);
+    print("a", false);
+    build_frame();
+    frame_buffer* second = newest_ready();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(cell_shows(second, 1, 0, 'a', 0x07));
+    EXPECT_TRUE(cell_shows(second, 0, 0, 'H', 0x07)) << "unchanged cells come from the shown frame";
+
+    // Proof that unchanged cells are copied, not redrawn: a mark put into the
+    // shown frame's pixels carries over into the next frame.
+    frame_buffer* shown = &frame_ring[2];
+    ASSERT_EQ(shown->state.load(), FRAME_SHOWN);
+    show_newest();
+    second->pixels[399 * 640 + 639] = 0x12345678;
+    print("b", false);
+    build_frame();
+    EXPECT_EQ(newest_ready()->pixels[399 * 640 + 639], 0x12345678u);
+}
+
+TEST_F(FrameBuilder, BlinkingCellAlternatesWithItsBackground)
+{
+    page->color = 7 | 16;
+    print("B", false);
+    EXPECT_EQ(attribute_at(1, 1), 0x87);
+    set_blink_phase(0);
+    build_frame();
+    EXPECT_TRUE(cell_shows(newest_ready(), 0, 0, 'B', 0x87));
+    show_newest();
+    set_blink_phase(1);
+    build_frame();
+    frame_buffer* hidden = newest_ready();
+    ASSERT_NE(hidden, nullptr) << "a blink phase change redraws blinking cells";
+    EXPECT_TRUE(cell_shows(hidden, 0, 0, 'B', 0x87, true));
+    EXPECT_EQ(solid_rows(hidden, 0, 0, 0xFF000000).size(), 16u);
+}
+
+TEST_F(FrameBuilder, CursorShapes)
+{
+    struct shape_case {
+        int first, last;
+        std::vector<int> rows;
+    };
+    const shape_case cases[] = {
+        {4, 4, {14}},
+        {0, 0, {0}},
+        {5, 0, {}},
+        {6, 3, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {2, 2, {2}},
+        {0, 3, {0, 1, 2, 3}},
+        {1, 7, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {2, 4, {12, 13, 14}},
+        {3, 4, {13, 14}},
+        {3, 5, {12, 13, 14}},
+        {3, 9, {8, 9, 10, 11, 12, 13, 14, 15}},
+        {20, 16, {}},
+    };
+    page->cursor_show = 1;
+    set_blink_phase(1);
+    at(3, 5);
+    for (const auto& c : cases) {
+        page->cursor_first_line = static_cast<uint8_t>(c.first);
+        page->cursor_last_line = static_cast<uint8_t>(c.last);
+        text_raster_reset();
+        for (auto& frame : frame_ring)
+            frame.state.store(FRAME_FREE);
+        build_frame();
+        EXPECT_EQ(solid_rows(newest_ready(), 4, 2, 0xFFAAAAAA), c.rows) << c.first << "-" << c.last;
+    }
+    // Blink phase 0 hides the cursor.
+    set_blink_phase(0);
+    text_raster_reset();
+    build_frame();
+    EXPECT_TRUE(solid_rows(newest_ready(), 4, 2, 0xFFAAAAAA).empty());
+
+    int first, last;
+    EXPECT_TRUE(cursor_rows(4, 4, 14, first, last));
+    EXPECT_EQ(first, 13);
+    EXPECT_TRUE(cursor_rows(4, 4, 8, first, last));
+    EXPECT_EQ(first, 7);
+}
+
+TEST_F(FrameBuilder, DeferredBreakShowsTheCursorOnTheNextRowExceptOnTheLastRow)
+{
+    page->cursor_show = 1;
+    page->cursor_first_line = 0;
+    page->cursor_last_line = 15;
+    set_blink_phase(1);
+    print(std::string(80, 'q'), false);
+    page->wrap_pending = 2;
+    build_frame();
+    EXPECT_EQ(solid_rows(newest_ready(), 0, 1, 0xFFAAAAAA).size(), 16u);
+
+    at(25, 80);
+    page->wrap_pending = 2;
+    text_raster_reset();
+    for (auto& frame : frame_ring)
+        frame.state.store(FRAME_FREE);
+    build_frame();
+    EXPECT_EQ(solid_rows(newest_ready(), 79, 24, 0xFFAAAAAA).size(), 16u);
+}
+
+TEST_F(FrameBuilder, PaletteChangeAnywhereRedrawsEverything)
+{
+    print("P");
+    build_frame();
+    show_newest();
+    frame_buffer* shown = &frame_ring[2];
+    page->palette[200] = 0xFF123456;
+    shown->pixels[0] = 0xDEADBEEF;  // would be copied by a partial redraw
+    build_frame();
+    frame_buffer* redrawn = newest_ready();
+    ASSERT_NE(redrawn, nullptr);
+    EXPECT_TRUE(cell_shows(redrawn, 0, 0, 'P', 0x07));
+}
+
+TEST_F(FrameBuilder, FourteenRowAndDoubleWidthFonts)
+{
+    image_set_font(14, page);
+    print("_");
+    build_frame();
+    frame_buffer* frame = newest_ready();
+    EXPECT_EQ(frame->height, 25 * 14);
+    // Glyph row 13 (the underscore) is cell row 12; glyph rows 0 and 15 never show.
+    EXPECT_THAT(solid_rows(frame, 0, 0, 0xFFAAAAAA, 14), ElementsAre(12));
+
+    for (auto& f : frame_ring)
+        f.state.store(FRAME_FREE);
+    int32_t narrow = image_new(40, 25, 0);
+    screen_image* forty = image_at(narrow);
+    image_set_font(17, forty);
+    forty->data[0] = 219;
+    forty->data[2] = 'A';
+    display_image.store(forty);
+    for (bool avx2 : {true, false}) {
+        text_raster_use_avx2(avx2);
+        text_raster_reset();
+        for (auto& f : frame_ring)
+            f.state.store(FRAME_FREE);
+        build_frame();
+        frame = newest_ready();
+        EXPECT_EQ(frame->width, 640);
+        EXPECT_EQ(solid_rows(frame, 0, 0, 0xFFAAAAAA, 16, 16).size(), 16u);
+        // Each glyph pixel of 'A' is two frame pixels wide.
+        for (int r = 0; r < 16; ++r)
+            for (int p = 0; p < 16; ++p) {
+                uint32_t want = glyphs_8x16['A' * 128 + r * 8 + p / 2] ? 0xFFAAAAAA : 0xFF000000;
+                ASSERT_EQ(frame->pixels[r * 640 + 16 + p], want) << "row " << r << " pixel " << p << " avx2 " << avx2;
+            }
+    }
+    text_raster_use_avx2(true);
+}
+
+TEST_F(FrameBuilder, RingRecyclesTheOldestReadyFrameAndNeverTheShownOne)
+{
+    for (int i = 0; i < 3; ++i) {
+        print("x", false);
+        build_frame();
+    }
+    // Buffers were taken from the highest free index down.
+    EXPECT_EQ(frame_ring[2].order.load(), 1);
+    EXPECT_EQ(frame_ring[1].order.load(), 2);
+    EXPECT_EQ(frame_ring[0].order.load(), 3);
+    frame_ring[0].state.store(FRAME_SHOWN);
+    print("y", false);
+    build_frame();
+    EXPECT_EQ(frame_ring[2].order.load(), 4) << "the ready frame with the smaller order is reused";
+    EXPECT_EQ(frame_ring[0].state.load(), FRAME_SHOWN);
+}
+
+TEST_F(FrameBuilder, AutodisplayOnceAndTheHoldHandshake)
+{
+    autodisplay.store(-1);
+    build_frame();
+    EXPECT_EQ(autodisplay.load(), 0);
+
+    builder_hold.store(1);
+    const int64_t before = last_built_order.load();
+    build_frame();
+    EXPECT_EQ(builder_hold.load(), 2);
+    EXPECT_EQ(last_built_order.load(), before) << "a held builder takes no buffer";
+    builder_hold.store(0);
+}
+
+TEST_F(FrameBuilder, NoFreeOrReadyBufferIsAnAlert)
+{
+    static std::string alert;
+    message_box_responder = [](const char* text, const char*, uint32_t) {
+        alert = text;
+        return ANSWER_OK;
+    };
+    for (auto& frame : frame_ring)
+        frame.state.store(FRAME_SHOWN);
+    build_frame();
+    EXPECT_EQ(alert, "Software frame buffer: Failed to find available frame");
+    message_box_responder = nullptr;
+}
+
+TEST_F(FrameBuilder, BaselineAndAvx2GlyphDrawingAgree)
+{
+    for (int i = 0; i < 80 * 25; ++i) {
+        page->data[2 * i] = static_cast<uint8_t>(i * 7);
+        page->data[2 * i + 1] = static_cast<uint8_t>(i * 13);
+    }
+    std::vector<uint32_t> pictures[2];
+    for (int baseline = 0; baseline < 2; ++baseline) {
+        text_raster_use_avx2(baseline == 0);
+        text_raster_reset();
+        for (auto& frame : frame_ring)
+            frame.state.store(FRAME_FREE);
+        build_frame();
+        const frame_buffer* frame = newest_ready();
+        pictures[baseline].assign(frame->pixels, frame->pixels + 640 * 400);
+        EXPECT_TRUE(cell_shows(frame, 3, 2, page->data[2 * 163], page->data[2 * 163 + 1] & 0x7F));
+    }
+    text_raster_use_avx2(true);
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+}
