@@ -15,7 +15,9 @@
 #include "runtime/display/palettes.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/display/window.h"
+#include "runtime/keyboard/key_intake.h"
 #include "runtime/numbers/clock_ms.h"
+#include "runtime/numbers/rnd_timer.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
 #include "runtime/strings/string_store.h"
@@ -45,6 +47,8 @@ void runtime_prepare(int argc, char** argv)
     conventional_memory_clear();
     string_constants_init();
     command_line_init(argc, argv);
+    timer_calibrate();
+    key_state_startup_sync();
     palettes_init();
     glyphs_init();
     text_screen_setup();

@@ -4,6 +4,7 @@
 #include "runtime/core/shutdown.h"
 #include "runtime/display/display_flags.h"
 #include "runtime/display/frame_ring.h"
+#include "runtime/keyboard/key_intake.h"
 #include "runtime/platform/threads.h"
 
 void display_loop_main()
@@ -22,6 +23,8 @@ void display_loop_main()
             if (autodisplay.load() != 0)
                 build_frame();
             frame_step_count.fetch_add(1);
+        } else {
+            lock_state_sync();
         }
     }
 }

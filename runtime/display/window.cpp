@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include <cstdarg>
@@ -9,6 +10,8 @@
 
 #include "runtime/core/process_flags.h"
 #include "runtime/display/presentation.h"
+#include "runtime/keyboard/key_intake.h"
+#include "runtime/platform/keyboard_state.h"
 #include "runtime/errors/message_box.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
@@ -39,6 +42,62 @@ static void window_close_callback()
     window_close_requested();
 }
 
+static void character_down(unsigned char key, int, int)
+{
+    char_key_event(key, true);
+}
+
+static void character_up(unsigned char key, int, int)
+{
+    char_key_event(key, false);
+}
+
+// The window library's special keys as key codes; 0 for keys not used.
+static int32_t special_key_code(int key)
+{
+    if (key >= GLUT_KEY_F1 && key <= GLUT_KEY_F10)
+        return KEY_F1 + (key - GLUT_KEY_F1) * 256;
+    switch (key) {
+    case GLUT_KEY_F11: return KEY_F11;
+    case GLUT_KEY_F12: return KEY_F12;
+    case GLUT_KEY_LEFT: return KEY_LEFT;
+    case GLUT_KEY_UP: return KEY_UP;
+    case GLUT_KEY_RIGHT: return KEY_RIGHT;
+    case GLUT_KEY_DOWN: return KEY_DOWN;
+    case GLUT_KEY_PAGE_UP: return KEY_PAGE_UP;
+    case GLUT_KEY_PAGE_DOWN: return KEY_PAGE_DOWN;
+    case GLUT_KEY_HOME: return KEY_HOME;
+    case GLUT_KEY_END: return KEY_END;
+    case GLUT_KEY_INSERT: return KEY_INSERT;
+    case GLUT_KEY_SHIFT_L: return KEY_LEFT_SHIFT;
+    case GLUT_KEY_SHIFT_R: return KEY_RIGHT_SHIFT;
+    case GLUT_KEY_CTRL_L: return KEY_LEFT_CTRL;
+    case GLUT_KEY_CTRL_R: return KEY_RIGHT_CTRL;
+    case GLUT_KEY_ALT_L: return KEY_LEFT_ALT;
+    case GLUT_KEY_ALT_R: return KEY_RIGHT_ALT;
+    default: return 0;
+    }
+}
+
+static void special_down(int key, int, int)
+{
+    if (int32_t code = special_key_code(key))
+        key_down(code);
+}
+
+static void special_up(int key, int, int)
+{
+    if (int32_t code = special_key_code(key))
+        key_up(code);
+}
+
+// Pause and Break come through the runtime's own X connection.
+static void key_watch_timer(int)
+{
+    platform_key_watch_poll(key_down, key_up, key_held(KEY_LEFT_CTRL) || key_held(KEY_RIGHT_CTRL));
+    glutTimerFunc(10, key_watch_timer, 0);
+}
+
 void window_run(int argc, char** argv)
 {
     glutInitErrorFunc(glut_fatal_error);
@@ -51,6 +110,7 @@ void window_run(int argc, char** argv)
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutCreateWindow(window_title ? window_title : "Untitled");
     window_created.store(1);
+    platform_key_watch_window(glXGetCurrentDrawable());
 
     GLenum glew_result = glewInit();
     if (glew_result != GLEW_OK)
@@ -61,6 +121,11 @@ void window_run(int argc, char** argv)
     glutDisplayFunc(present_frame);
     glutTimerFunc(8, display_timer, 0);
     glutReshapeFunc(window_reshaped);
+    glutKeyboardFunc(character_down);
+    glutKeyboardUpFunc(character_up);
+    glutSpecialFunc(special_down);
+    glutSpecialUpFunc(special_up);
+    glutTimerFunc(10, key_watch_timer, 0);
     glutCloseFunc(window_close_callback);
     glutMainLoop();
 

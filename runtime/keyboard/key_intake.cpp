@@ -1,0 +1,380 @@
+#include "runtime/keyboard/key_intake.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "runtime/core/conventional_memory.h"
+#include "runtime/core/process_flags.h"
+#include "runtime/display/display_flags.h"
+#include "runtime/display/presentation.h"
+#include "runtime/platform/keyboard_state.h"
+
+std::atomic<uint8_t> sleep_wake{0};
+
+// The keys held down, and the lock and Insert states; guarded by one lock
+// because key events (window thread) and the lock reconciliation (display
+// loop thread) both change it.
+static std::vector<int32_t> held_keys;
+static std::recursive_mutex held_lock;
+
+constexpr uint32_t BIOS_HEAD = 0x41A;
+constexpr uint32_t BIOS_TAIL = 0x41C;
+constexpr uint8_t BUFFER_FIRST = 0x1E;
+constexpr uint8_t BUFFER_END = 0x3E;
+
+// Make and break codes for programs that read the keyboard port.
+static uint8_t scan_queue[256];
+static int scan_queue_count = 0;
+
+static void scan_queue_add(uint8_t code)
+{
+    if (scan_queue_count > 0 && scan_queue[scan_queue_count - 1] == code)
+        return;
+    if (scan_queue_count == 256) {
+        std::copy(scan_queue + 1, scan_queue + 256, scan_queue);
+        --scan_queue_count;
+    }
+    scan_queue[scan_queue_count++] = code;
+}
+
+static std::atomic_ref<uint8_t> bios_offset(uint32_t address)
+{
+    return std::atomic_ref<uint8_t>(conventional_memory[address]);
+}
+
+static uint8_t buffer_advance(uint8_t offset)
+{
+    offset += 2;
+    return offset == BUFFER_END ? BUFFER_FIRST : offset;
+}
+
+bool bios_buffer_push(uint8_t character, uint8_t scan)
+{
+    const uint8_t tail = bios_offset(BIOS_TAIL).load(std::memory_order_relaxed);
+    const uint8_t next = buffer_advance(tail);
+    if (next == bios_offset(BIOS_HEAD).load(std::memory_order_acquire))
+        return false;
+    conventional_memory[0x400 + tail] = character;
+    conventional_memory[0x400 + tail + 1] = scan;
+    bios_offset(BIOS_TAIL).store(next, std::memory_order_release);
+    return true;
+}
+
+static bool held(int32_t code)
+{
+    return std::find(held_keys.begin(), held_keys.end(), code) != held_keys.end();
+}
+
+static void held_add(int32_t code)
+{
+    if (!held(code))
+        held_keys.push_back(code);
+}
+
+static void held_remove(int32_t code)
+{
+    held_keys.erase(std::remove(held_keys.begin(), held_keys.end(), code), held_keys.end());
+}
+
+static bool shift_held()
+{
+    return held(KEY_RIGHT_SHIFT) || held(KEY_LEFT_SHIFT);
+}
+static bool ctrl_held()
+{
+    return held(KEY_RIGHT_CTRL) || held(KEY_LEFT_CTRL);
+}
+static bool alt_held()
+{
+    return held(KEY_RIGHT_ALT) || held(KEY_LEFT_ALT);
+}
+
+bool key_held(int32_t code)
+{
+    std::lock_guard<std::recursive_mutex> hold(held_lock);
+    return held(code);
+}
+
+void shift_state_update()
+{
+    std::lock_guard<std::recursive_mutex> hold(held_lock);
+    uint8_t b417 = 0, b418 = 0, b496 = 0x10;
+    b417 |= held(KEY_RIGHT_SHIFT) << 0;
+    b417 |= held(KEY_LEFT_SHIFT) << 1;
+    b417 |= ctrl_held() << 2;
+    b417 |= alt_held() << 3;
+    b417 |= held(STATE_SCROLL_LOCK_ON) << 4;
+    b417 |= held(KEY_NUM_LOCK_ON) << 5;
+    b417 |= held(KEY_CAPS_LOCK_ON) << 6;
+    b417 |= held(STATE_INSERT_ON) << 7;
+    b418 |= held(KEY_LEFT_CTRL) << 0;
+    b418 |= held(KEY_LEFT_ALT) << 1;
+    b418 |= held(KEY_PAUSE) << 3;
+    b418 |= held(KEY_SCROLL_LOCK) << 4;
+    b418 |= held(KEY_INSERT) << 7;
+    b496 |= held(KEY_RIGHT_CTRL) << 0;
+    b496 |= held(KEY_RIGHT_ALT) << 1;
+    conventional_memory[0x417] = b417;
+    conventional_memory[0x418] = b418;
+    conventional_memory[0x496] = b496;
+}
+
+// The output column for the modifiers held: the last that applies wins.
+static int32_t table_output(int row)
+{
+    int column = 2;
+    if (shift_held())
+        column = 3;
+    if (ctrl_held())
+        column = 4;
+    if (alt_held())
+        column = 5;
+    return key_table[row][column];
+}
+
+// Alt+Enter: windowed -> stretched -> stretched smooth -> aspect kept ->
+// aspect kept smooth -> windowed.
+static void fullscreen_cycle()
+{
+    int32_t mode = fullscreen_request.load();
+    if (mode == -1)
+        mode = fullscreen_mode;
+    int32_t request;
+    if (mode == 2 && fullscreen_smooth.load()) {
+        request = 0;
+    } else if (!fullscreen_smooth.load() && mode != 0) {
+        fullscreen_smooth.store(1);
+        request = mode;
+    } else {
+        request = mode + 1;
+        fullscreen_smooth.store(0);
+    }
+    if (request != fullscreen_mode)
+        fullscreen_request.store(request);
+    force_redraw.store(1);
+}
+
+static uint8_t modifier_make_code(int32_t code)
+{
+    switch (code) {
+    case KEY_LEFT_SHIFT:
+        return 42;
+    case KEY_RIGHT_SHIFT:
+        return 54;
+    case KEY_LEFT_ALT:
+    case KEY_RIGHT_ALT:
+        return 56;
+    case KEY_LEFT_CTRL:
+    case KEY_RIGHT_CTRL:
+        return 29;
+    case KEY_NUM_LOCK_ON:
+        return 69;
+    case KEY_CAPS_LOCK_ON:
+        return 58;
+    case KEY_SCROLL_LOCK:
+        return 70;
+    default:
+        return 0;
+    }
+}
+
+// Everything key_down does before setting sleep_wake.
+static void key_down_work(int32_t code)
+{
+    if (code == 0)
+        code = STATE_CODE_ZERO;
+    const bool insert_was_held = held(KEY_INSERT);
+    const bool scroll_key_was_held = held(KEY_SCROLL_LOCK);
+    held_add(code);
+
+    if (code == KEY_BREAK || (code == KEY_SCROLL_LOCK && ctrl_held())) {
+        if (exit_taken_over.load())
+            exit_request_bits.fetch_or(2);
+        else
+            closing_requested.store(1);
+        return;
+    }
+    if (code == KEY_PAUSE || (code == KEY_NUM_LOCK_ON && ctrl_held())) {
+        suspend_flag.fetch_or(1);
+        event_pending.store(1);
+        return;
+    }
+    if (suspend_flag.load() & 1) {
+        // The key resumes the program and goes no further.
+        suspend_flag.fetch_and(static_cast<uint8_t>(~1u));
+        return;
+    }
+    if (alt_held() && code == 13) {
+        fullscreen_cycle();
+        return;
+    }
+    if (code == STATE_CODE_ZERO)
+        code = 0;
+
+    if (code <= 0xFF) {
+        uint8_t character = static_cast<uint8_t>(code);
+        uint8_t scan = static_cast<uint8_t>(key_table[code][1]);
+        if (scan != 0) {
+            scan_queue_add(scan);
+            const int32_t output = table_output(code);
+            if (output == 0)
+                return;
+            if (output % 256 == 0) {
+                character = 0;
+                scan = static_cast<uint8_t>(output / 256);
+            } else {
+                character = static_cast<uint8_t>(output);
+            }
+        }
+        bios_buffer_push(character, scan);
+        return;
+    }
+    if (code <= 0xFFFF) {
+        uint8_t character = 0;
+        uint8_t scan = static_cast<uint8_t>(code / 256);
+        const int row = 256 + scan;
+        if (key_table[row][2] != 0) {
+            scan_queue_add(static_cast<uint8_t>(key_table[row][1]));
+            if (code == KEY_INSERT && !insert_was_held && !shift_held() && !ctrl_held() && !alt_held()) {
+                if (held(STATE_INSERT_ON))
+                    held_remove(STATE_INSERT_ON);
+                else
+                    held_add(STATE_INSERT_ON);
+                shift_state_update();
+            }
+            const int32_t output = table_output(row);
+            if (output == 0)
+                return;
+            if (output % 256 == 0) {
+                scan = static_cast<uint8_t>(output / 256);
+            } else {
+                character = static_cast<uint8_t>(output);
+                scan = static_cast<uint8_t>(key_table[row][1]);
+            }
+        }
+        bios_buffer_push(character, scan);
+        return;
+    }
+    if (uint8_t make = modifier_make_code(code))
+        scan_queue_add(make);
+    if (code == KEY_SCROLL_LOCK && !scroll_key_was_held && !ctrl_held()) {
+        if (held(STATE_SCROLL_LOCK_ON))
+            held_remove(STATE_SCROLL_LOCK_ON);
+        else
+            held_add(STATE_SCROLL_LOCK_ON);
+    }
+    shift_state_update();
+}
+
+void key_down(int32_t code)
+{
+    {
+        std::lock_guard<std::recursive_mutex> hold(held_lock);
+        key_down_work(code);
+    }
+    sleep_wake.store(1);
+}
+
+void key_up(int32_t code)
+{
+    std::lock_guard<std::recursive_mutex> hold(held_lock);
+    if (code == 0)
+        code = STATE_CODE_ZERO;
+    held_remove(code);
+    if (code <= 0xFF) {
+        if (key_table[code][2] != 0 && key_table[code][1] != 0)
+            scan_queue_add(static_cast<uint8_t>(key_table[code][1] + 128));
+    } else if (code <= 0xFFFF) {
+        const int row = 256 + code / 256;
+        if (key_table[row][2] != 0)
+            scan_queue_add(static_cast<uint8_t>(key_table[row][1] + 128));
+        if (code == KEY_INSERT)
+            shift_state_update();
+    } else {
+        if (uint8_t make = modifier_make_code(code))
+            scan_queue_add(static_cast<uint8_t>(make + 128));
+        shift_state_update();
+    }
+}
+
+void char_key_event(uint8_t byte, bool down)
+{
+    int32_t code = byte;
+    {
+        std::lock_guard<std::recursive_mutex> hold(held_lock);
+        if (ctrl_held()) {
+            if (code == 10)
+                code = 13;
+            else if (code >= 1 && code <= 26)
+                code += shift_held() ? 64 : 96;
+        }
+    }
+    if (code == 127)
+        code = KEY_DELETE;
+    if (down)
+        key_down(code);
+    else
+        key_up(code);
+}
+
+void key_state_startup_sync()
+{
+    key_table_init();
+    {
+        std::lock_guard<std::recursive_mutex> hold(held_lock);
+        held_keys.clear();
+        bool scroll = false, caps = false, num = false;
+        bool keys[7] = {};
+        if (platform_keyboard_open()) {
+            platform_lock_states(scroll, caps, num);
+            platform_held_keys(keys);
+        }
+        if (scroll)
+            held_add(STATE_SCROLL_LOCK_ON);
+        if (keys[6])
+            key_down_work(KEY_SCROLL_LOCK);
+        const int32_t modifiers[6] = {KEY_RIGHT_SHIFT, KEY_LEFT_SHIFT, KEY_RIGHT_CTRL,
+                                      KEY_LEFT_CTRL,   KEY_RIGHT_ALT,  KEY_LEFT_ALT};
+        for (int i = 0; i < 6; ++i)
+            if (keys[i])
+                key_down_work(modifiers[i]);
+        if (caps)
+            key_down_work(KEY_CAPS_LOCK_ON);
+        if (num)
+            key_down_work(KEY_NUM_LOCK_ON);
+        shift_state_update();
+        scan_queue_count = 0;
+    }
+    bios_offset(BIOS_HEAD).store(BUFFER_FIRST);
+    bios_offset(BIOS_TAIL).store(BUFFER_FIRST);
+}
+
+void lock_state_sync()
+{
+    bool scroll, caps, num;
+    if (!platform_lock_states(scroll, caps, num))
+        return;
+    std::lock_guard<std::recursive_mutex> hold(held_lock);
+    if (scroll != held(STATE_SCROLL_LOCK_ON)) {
+        if (scroll)
+            held_add(STATE_SCROLL_LOCK_ON);
+        else
+            held_remove(STATE_SCROLL_LOCK_ON);
+        shift_state_update();
+    }
+    if (caps != held(KEY_CAPS_LOCK_ON)) {
+        if (caps)
+            key_down(KEY_CAPS_LOCK_ON);
+        else
+            key_up(KEY_CAPS_LOCK_ON);
+        shift_state_update();
+    }
+    if (num != held(KEY_NUM_LOCK_ON)) {
+        if (num)
+            key_down(KEY_NUM_LOCK_ON);
+        else
+            key_up(KEY_NUM_LOCK_ON);
+        shift_state_update();
+    }
+}

@@ -1,0 +1,44 @@
+// Keys from the window into the BIOS key buffer: the held-key list, the
+// translation to (character, scan code) pairs, the shift-state bytes, and
+// the keys that act at once (Break, Pause, Alt+Enter).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "runtime/keyboard/key_codes.h"
+
+// Set at the end of every key-down; SLEEP clears it and waits for it.
+// Writers: key intake (window thread, display loop thread) sets it; the
+// program thread clears it.
+extern std::atomic<uint8_t> sleep_wake;
+
+// A key pressed or released. Window thread (callbacks), display loop
+// thread (lock-key reconciliation); one lock keeps them from overlapping.
+void key_down(int32_t code);
+void key_up(int32_t code);
+
+// A character key from the window: Ctrl+letter arrives as the letter and
+// byte 127 as Delete.
+void char_key_event(uint8_t byte, bool down);
+
+// Whether the code is in the held-key list.
+bool key_held(int32_t code);
+
+// Rewrites the shift-state bytes 0x417, 0x418 and 0x496 from the held keys.
+void shift_state_update();
+
+// Start-up: the lock and modifier states the keyboard reports right now,
+// and an empty BIOS key buffer.
+void key_state_startup_sync();
+
+// The display loop's check of the lock toggles against the held keys.
+void lock_state_sync();
+
+// The translation table: 528 rows of ten values (identity, scan code,
+// plain, Shift, Ctrl, Alt, four keypad columns).
+extern int32_t key_table[528][10];
+void key_table_init();
+
+// Pushes a pair into the BIOS key buffer; false when it is full.
+bool bios_buffer_push(uint8_t character, uint8_t scan);

@@ -1,0 +1,23 @@
+// The keyboard as the desktop sees it: lock toggles, held modifiers, and
+// the Pause and Break keys that the window library does not report. All of
+// it goes through a second connection to the X server of the runtime's own.
+#pragma once
+
+#include <cstdint>
+
+// Opens the connection; false when there is no X server to ask.
+bool platform_keyboard_open();
+
+// The lock toggles; false when they cannot be read.
+bool platform_lock_states(bool& scroll_lock, bool& caps_lock, bool& num_lock);
+
+// Modifier keys held right now, in the order right Shift, left Shift,
+// right Ctrl, left Ctrl, right Alt, left Alt, Scroll Lock key.
+bool platform_held_keys(bool held[7]);
+
+// Starts watching the game window for Pause and Break.
+void platform_key_watch_window(unsigned long window);
+
+// Delivers Pause and Break presses and releases seen since the last call
+// (codes 100019 and 100318). Window thread.
+void platform_key_watch_poll(void (*down)(int32_t code), void (*up)(int32_t code), bool ctrl_held);

@@ -1,0 +1,93 @@
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+
+#include "runtime/keyboard/key_codes.h"
+#include "runtime/platform/keyboard_state.h"
+
+// The runtime's own connection, used from the window thread (the watch)
+// and the display loop thread (lock toggles); Xlib locks it internally.
+// Writer: start-up, before the threads.
+static std::atomic<Display*> keyboard_display{nullptr};
+
+bool platform_keyboard_open()
+{
+    if (!keyboard_display.load())
+        keyboard_display.store(XOpenDisplay(nullptr));
+    return keyboard_display.load() != nullptr;
+}
+
+bool platform_lock_states(bool& scroll_lock, bool& caps_lock, bool& num_lock)
+{
+    Display* display = keyboard_display.load();
+    if (!display)
+        return false;
+    unsigned int indicators = 0;
+    if (XkbGetIndicatorState(display, XkbUseCoreKbd, &indicators) != Success)
+        return false;
+    XkbStateRec state;
+    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success)
+        return false;
+    // Caps and Num Lock from the locked modifiers, which every server keeps;
+    // Scroll Lock has only its indicator.
+    const unsigned num_mask = XkbKeysymToModifiers(display, XK_Num_Lock);
+    caps_lock = state.locked_mods & LockMask;
+    num_lock = num_mask && (state.locked_mods & num_mask);
+    scroll_lock = false;
+    Atom scroll_name = XInternAtom(display, "Scroll Lock", True);
+    if (scroll_name != None) {
+        int index = -1;
+        Bool on = False;
+        if (XkbGetNamedIndicator(display, scroll_name, &index, &on, nullptr, nullptr))
+            scroll_lock = on;
+    }
+    return true;
+}
+
+bool platform_held_keys(bool held[7])
+{
+    Display* display = keyboard_display.load();
+    if (!display)
+        return false;
+    char keys[32];
+    XQueryKeymap(display, keys);
+    const KeySym syms[7] = {XK_Shift_R, XK_Shift_L, XK_Control_R, XK_Control_L, XK_Alt_R, XK_Alt_L, XK_Scroll_Lock};
+    for (int i = 0; i < 7; ++i) {
+        KeyCode code = XKeysymToKeycode(display, syms[i]);
+        held[i] = code && (keys[code / 8] & (1 << (code % 8)));
+    }
+    return true;
+}
+
+void platform_key_watch_window(unsigned long window)
+{
+    Display* display = keyboard_display.load();
+    if (!display)
+        return;
+    XSelectInput(display, static_cast<Window>(window), KeyPressMask | KeyReleaseMask);
+    XFlush(display);
+}
+
+void platform_key_watch_poll(void (*down)(int32_t), void (*up)(int32_t), bool ctrl_held)
+{
+    Display* display = keyboard_display.load();
+    if (!display)
+        return;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != KeyPress && event.type != KeyRelease)
+            continue;
+        const KeySym sym = XLookupKeysym(&event.xkey, 0);
+        int32_t code;
+        if (sym == XK_Break || (sym == XK_Pause && (ctrl_held || (event.xkey.state & ControlMask))))
+            code = KEY_BREAK;
+        else if (sym == XK_Pause)
+            code = KEY_PAUSE;
+        else
+            continue;
+        (event.type == KeyPress ? down : up)(code);
+    }
+}

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "runtime/numbers/rnd_timer.h"
+#include "tests/unit/strings/string_fixture.h"
+
+using RandomAndTimer = StringRuntime;
+
+TEST_F(RandomAndTimer, FirstValuesFromTheInitialState)
+{
+    rnd_state = RND_INITIAL_STATE;
+    const float values[] = {0.7055475f, 0.533424f, 0.5795186f};
+    const uint32_t states[] = {11837123, 8949370, 9722709};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(rnd_next(0, false), values[i]) << i;
+        EXPECT_EQ(rnd_state, states[i]) << i;
+    }
+    EXPECT_FLOAT_EQ(rnd_next(0, true), values[2]) << "RND(0) repeats";
+    EXPECT_EQ(rnd_state, states[2]);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FLOAT_EQ(rnd_next(-1, true), 0.224007f);
+        EXPECT_EQ(rnd_state, 3758214u);
+    }
+}
+
+TEST_F(RandomAndTimer, Randomize)
+{
+    randomize(43200, RANDOMIZE_USING);
+    EXPECT_EQ(rnd_state, 5825792u);
+    const float first = rnd_next(0, false);
+    randomize(43200, RANDOMIZE_USING);
+    EXPECT_EQ(rnd_next(0, false), first) << "USING restarts the same sequence";
+
+    rnd_state = 0x123456;
+    randomize(43200, RANDOMIZE_VALUE);
+    EXPECT_EQ(rnd_state, (22757u << 8) | 0x56) << "the low byte survives";
+}
+
+TEST_F(RandomAndTimer, TimerStepsAndMidnight)
+{
+    timer_base_ms = 0;
+    timer_day_offset_ms = 0;
+    struct timer_case {
+        int64_t ms;
+        double seconds;
+    };
+    const timer_case cases[] = {
+        {0, 0.0},
+        {27, 0.0},
+        {28, static_cast<float>(1 / 18.2)},
+        {86399973, 86400.0},
+        {86399999, 86400.0},
+        {86400000, 0.0},
+        {86400000 + 28, static_cast<float>(1 / 18.2)},
+        {43200000, 43200.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(timer_seconds_at(c.ms, 0, false), c.seconds) << c.ms;
+    EXPECT_DOUBLE_EQ(timer_seconds_at(86399972, 0, false), static_cast<float>(1572479 / 18.2));
+    EXPECT_DOUBLE_EQ(timer_seconds_at(1234, 0.001, true), 1.234);
+
+    for (double bad : {0.0, -1.0}) {
+        new_error = 0;
+        EXPECT_EQ(timer_seconds_at(1000, bad, true), 0.0);
+        EXPECT_EQ(new_error, 5u);
+    }
+}
