@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 extern char** environ;
@@ -131,16 +132,31 @@ void window_send_close(Display* display, Window window)
     XFlush(display);
 }
 
-void key_press(Display* display, Window window, unsigned long keysym)
+static void focus_window(Display* display, Window window)
 {
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
     XWarpPointer(display, None, window, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
-    KeyCode code = XKeysymToKeycode(display, keysym);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
+}
+
+void key_press(Display* display, Window window, unsigned long keysym)
+{
+    key_chord(display, window, {keysym});
+}
+
+void key_chord(Display* display, Window window, std::initializer_list<unsigned long> keysyms)
+{
+    focus_window(display, window);
+    for (unsigned long keysym : keysyms) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), True, CurrentTime);
+        XSync(display, False);
+    }
+    for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, *it), False, CurrentTime);
+        XSync(display, False);
+    }
     XFlush(display);
 }
 

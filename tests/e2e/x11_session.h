@@ -34,6 +34,10 @@ Window window_find(Display* display, const std::string& title, int timeout_ms);
 // focused and the pointer over it.
 void key_press(Display* display, Window window, unsigned long keysym);
 
+// Presses the keys in order and releases them in reverse (a chord such as
+// Control_L + a), as the keyboard would, with the window focused.
+void key_chord(Display* display, Window window, std::initializer_list<unsigned long> keysyms);
+
 // Sends the window manager's close request (WM_DELETE_WINDOW).
 void window_send_close(Display* display, Window window);
 

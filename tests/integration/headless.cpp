@@ -11,6 +11,8 @@
 #include "runtime/core/startup.h"
 #include "runtime/core/statement.h"
 #include "runtime/errors/message_box.h"
+#include "runtime/keyboard/key_intake.h"
+#include "runtime/screen/screen_image.h"
 #include "runtime/platform/threads.h"
 
 std::string scenario_log_path()
@@ -91,4 +93,22 @@ void idle_statement(uint32_t line)
 {
     platform_sleep_ms(2);
     statement_end(line);
+}
+
+void type_keys(const std::string& text)
+{
+    for (char c : text) {
+        char_key_event(static_cast<uint8_t>(c), true);
+        char_key_event(static_cast<uint8_t>(c), false);
+        platform_sleep_ms(15);
+    }
+}
+
+std::string page_row(int row)
+{
+    const screen_image* page = image_at(page_image_index(0));
+    std::string text;
+    for (int column = 0; column < page->width; ++column)
+        text += static_cast<char>(page->data[((row - 1) * page->width + column) * 2]);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
 }

@@ -34,3 +34,10 @@ void headless_start(program_body_fn body, message_box_responder_fn responder = n
 
 // A body statement that only waits a little, for loops that run until stopped.
 void idle_statement(uint32_t line);
+
+// Types the text as the window's keyboard callbacks would, one key-down and
+// key-up per character (control characters included).
+void type_keys(const std::string& text);
+
+// The text of a row (1-based) of page 0.
+std::string page_row(int row);
