@@ -1,6 +1,7 @@
 #include "runtime/core/shutdown.h"
 
 #include "runtime/core/process_flags.h"
+#include "runtime/files/file_table.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
 
@@ -11,5 +12,9 @@ void shutdown_sequence()
     event_pending.store(1);
     while (thread_exit_bits.load() != 3)
         platform_sleep_ms(16);
+    // Both other threads have stopped, so the file table, which only the
+    // program thread uses while it runs, is this thread's now. Like every
+    // CLOSE it does nothing while an error is pending.
+    file_close(0, false);
     platform_process_exit(exit_status.load());
 }
