@@ -6,25 +6,14 @@
 #include <vector>
 
 #include "bench/paired_reporter.h"
-#include "runtime/core/conventional_memory.h"
+#include "bench/runtime_setup.h"
 #include "runtime/display/display_flags.h"
 #include "runtime/display/frame_ring.h"
-#include "runtime/display/glyphs.h"
-#include "runtime/display/palettes.h"
 #include "runtime/display/text_raster.h"
-#include "runtime/screen/screen_image.h"
-#include "runtime/strings/string_store.h"
 
 static void screen_ready()
 {
-    string_stores_init();
-    conventional_memory_clear();
-    string_constants_init();
-    font_tables_init();
-    image_table_init();
-    palettes_init();
-    glyphs_init();
-    text_screen_setup();
+    screen_ready_for_bench();
     frame_ring_init();
     text_raster_reset();
     // A screen full of text.

@@ -7,29 +7,15 @@
 #include <string>
 
 #include "bench/paired_reporter.h"
-#include "runtime/core/conventional_memory.h"
-#include "runtime/display/palettes.h"
+#include "bench/runtime_setup.h"
 #include "runtime/screen/print.h"
-#include "runtime/screen/screen_image.h"
-#include "runtime/strings/string_store.h"
 #include "runtime/strings/strings.h"
-
-static void screen_ready()
-{
-    string_stores_init();
-    conventional_memory_clear();
-    string_constants_init();
-    font_tables_init();
-    image_table_init();
-    palettes_init();
-    text_screen_setup();
-}
 
 static const std::string line(79, 'L');
 
 static void print_scroll_runtime(benchmark::State& state)
 {
-    screen_ready();
+    screen_ready_for_bench();
     string_descriptor* text = string_from_literal(line.data(), 79);
     dest_image->cursor_y = 24;
     for (auto _ : state)

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench/paired_reporter.h"
-#include "runtime/core/conventional_memory.h"
+#include "bench/runtime_setup.h"
 #include "runtime/strings/string_ops.h"
 #include "runtime/strings/string_store.h"
 #include "runtime/strings/strings.h"
@@ -16,9 +16,7 @@ static void strings_ready()
 {
     static bool ready = false;
     if (!ready) {
-        string_stores_init();
-        conventional_memory_clear();
-        string_constants_init();
+        strings_ready_for_bench();
         ready = true;
     }
     mark = temp_count;

@@ -44,6 +44,10 @@ void presentation_reset()
 
 void display_timer(int)
 {
+    // After the close control FreeGLUT destroys the window and may still
+    // run timers before its loop returns; there is nothing left to draw.
+    if (glutGetWindow() == 0)
+        return;
     glutPostRedisplay();
     int interval = static_cast<int>(1000.0 / display_rate);
     platform_sleep_ms(4);

@@ -100,11 +100,16 @@ void file_put_string(int32_t number, int64_t position, const string_descriptor* 
     transfer(number, position, s->chars, s->length, position_given, true);
 }
 
+// The stream behind a file number for LOF, EOF, SEEK and LOC: -1 while an
+// error is pending or (after raising 52) when the number is not open.
+static int32_t query_stream(int32_t number)
+{
+    return new_error ? -1 : open_stream(number);
+}
+
 int64_t file_lof(int32_t number)
 {
-    if (new_error)
-        return 0;
-    const int32_t index = open_stream(number);
+    const int32_t index = query_stream(number);
     if (index < 0)
         return 0;
     const int64_t size = stream_size(index);
@@ -117,9 +122,7 @@ int64_t file_lof(int32_t number)
 
 int32_t file_eof(int32_t number)
 {
-    if (new_error)
-        return 0;
-    const int32_t index = open_stream(number);
+    const int32_t index = query_stream(number);
     if (index < 0)
         return 0;
     if (stream_at(index)->mode == MODE_INPUT && stream_at_end(index) == 1)
@@ -129,9 +132,7 @@ int32_t file_eof(int32_t number)
 
 void file_seek_statement(int32_t number, int64_t position)
 {
-    if (new_error)
-        return;
-    const int32_t index = open_stream(number);
+    const int32_t index = query_stream(number);
     if (index < 0)
         return;
     if (position < 1) {
@@ -146,9 +147,7 @@ void file_seek_statement(int32_t number, int64_t position)
 
 int64_t file_seek_function(int32_t number)
 {
-    if (new_error)
-        return 0;
-    const int32_t index = open_stream(number);
+    const int32_t index = query_stream(number);
     if (index < 0)
         return 0;
     const stream_entry* entry = stream_at(index);
@@ -157,9 +156,7 @@ int64_t file_seek_function(int32_t number)
 
 int64_t file_loc(int32_t number)
 {
-    if (new_error)
-        return 0;
-    const int32_t index = open_stream(number);
+    const int32_t index = query_stream(number);
     if (index < 0)
         return 0;
     const stream_entry* entry = stream_at(index);

@@ -350,6 +350,19 @@ void key_state_startup_sync()
     bios_offset(BIOS_TAIL).store(BUFFER_FIRST);
 }
 
+// A lock toggle that differs from the held-key list goes through key intake
+// as the lock key's press or release.
+static void lock_key_sync(bool on, int32_t code)
+{
+    if (on == held(code))
+        return;
+    if (on)
+        key_down(code);
+    else
+        key_up(code);
+    shift_state_update();
+}
+
 void lock_state_sync()
 {
     bool scroll, caps, num;
@@ -363,18 +376,6 @@ void lock_state_sync()
             held_remove(STATE_SCROLL_LOCK_ON);
         shift_state_update();
     }
-    if (caps != held(KEY_CAPS_LOCK_ON)) {
-        if (caps)
-            key_down(KEY_CAPS_LOCK_ON);
-        else
-            key_up(KEY_CAPS_LOCK_ON);
-        shift_state_update();
-    }
-    if (num != held(KEY_NUM_LOCK_ON)) {
-        if (num)
-            key_down(KEY_NUM_LOCK_ON);
-        else
-            key_up(KEY_NUM_LOCK_ON);
-        shift_state_update();
-    }
+    lock_key_sync(caps, KEY_CAPS_LOCK_ON);
+    lock_key_sync(num, KEY_NUM_LOCK_ON);
 }
