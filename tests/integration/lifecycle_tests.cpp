@@ -69,8 +69,15 @@ TEST(Lifecycle, PauseHoldsTheProgramAtAStatementBoundaryAndCloseStillEndsIt)
                 platform_sleep_ms(1);
             suspend_flag.store(1);
             event_pending.store(1);
-            platform_sleep_ms(50);
+            // Let the program reach its next statement boundary, however
+            // busy the machine is: wait until the count stands still.
             int held = statements_run.load();
+            for (int quiet = 0, waited = 0; quiet < 50 && waited < 5000; ++waited) {
+                platform_sleep_ms(1);
+                int now = statements_run.load();
+                quiet = now == held ? quiet + 1 : 0;
+                held = now;
+            }
             platform_sleep_ms(200);
             scenario_log("advanced while suspended: " + std::to_string(statements_run.load() - held));
             suspend_flag.store(0);
