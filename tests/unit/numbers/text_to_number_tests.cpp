@@ -55,6 +55,7 @@ TEST_F(TextToNumber, SingleSyntaxPrecisionAndRange)
         {"+5", false},            {" 5", false},           {"1,5", false},        {"0.", true},
         {".", true},              {"-0", true},            {"0.5", true},         {"&H1F", true},
         {"1.2345678", true},      {"1.23456789", false},   {".12345678", true},   {".123456789", false},
+        {"0.3E39", true},         {"0.4E39", false},
         {("0." + std::string(43, '0') + "14").c_str(), true},
         {("0." + std::string(44, '0') + "14").c_str(), false},
     });
