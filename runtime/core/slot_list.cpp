@@ -67,9 +67,9 @@ static void list_grow_by_handle(slot_list* list)
         slot_list_out_of_memory(list);
     uint8_t** current = list->by_handle.load();
     std::memcpy(grown, current, (list->by_handle_capacity + 1) * sizeof(uint8_t*));
-    // A reader on another thread may still hold the array being replaced, so
-    // it lives on until the next growth; the one before it goes now.
-    std::free(list->previous_by_handle);
+    // A reader on another thread may have loaded the array being replaced,
+    // or an older one, and be about to index it: none is freed. They add up
+    // to less than the current array, since each is half the size of the next.
     list->previous_by_handle = current;
     list->by_handle.store(grown, std::memory_order_release);
     list->by_handle_capacity = entries - 1;
@@ -81,7 +81,7 @@ static void list_grow_free_handles(slot_list* list)
     auto* grown = static_cast<uint32_t*>(std::malloc(entries * sizeof(uint32_t)));
     if (!grown)
         slot_list_out_of_memory(list);
-    std::memcpy(grown, list->free_handles, (list->free_top + 1) * sizeof(uint32_t));
+    std::memcpy(grown, list->free_handles, (list->free_top.load() + 1) * sizeof(uint32_t));
     std::free(list->previous_free_handles);
     list->previous_free_handles = list->free_handles;
     list->free_handles = grown;
@@ -94,7 +94,8 @@ int32_t list_add(slot_list* list)
     uint32_t h;
     if (list->free_top > 0) {
         mutex_lock(list->free_lock);
-        h = list->free_handles[list->free_top--];
+        h = list->free_handles[list->free_top.load()];
+        list->free_top.fetch_sub(1);
         uint8_t* record = list->by_handle.load()[h];
         std::memset(record, 0, list->record_size);
         marker_of(list, record).store(h, std::memory_order_release);
@@ -122,9 +123,10 @@ int32_t list_remove(slot_list* list, int32_t handle)
     if (handle >= 1 && static_cast<uint32_t>(handle) <= list->handle_count.load()) {
         uint8_t* record = list->by_handle.load()[handle];
         if (marker_of(list, record).load() != 0) {
-            if (list->free_top + 1 > list->free_capacity)
+            if (list->free_top.load() + 1 > list->free_capacity)
                 list_grow_free_handles(list);
-            list->free_handles[++list->free_top] = static_cast<uint32_t>(handle);
+            list->free_handles[list->free_top.load() + 1] = static_cast<uint32_t>(handle);
+            list->free_top.fetch_add(1);
             marker_of(list, record).store(0);
             result = -1;
         }

@@ -22,9 +22,13 @@ struct slot_list {
     // by_handle[h] is the record of h. Writer: the thread adding.
     std::atomic<uint8_t**> by_handle = nullptr;
     uint32_t by_handle_capacity = 0;          // highest index by_handle holds
-    uint8_t** previous_by_handle = nullptr;   // replaced array, kept for readers
+    // The array replaced at the last growth. Replaced arrays are never
+    // freed: an unlocked reader on another thread may hold any of them.
+    uint8_t** previous_by_handle = nullptr;
     uint32_t* free_handles = nullptr;         // stack of released handles from 1
-    uint32_t free_top = 0;                    // handles on the stack
+    // Handles on the stack. Pushed under free_lock; an addition tests it
+    // before taking free_lock (it can only have grown by then).
+    std::atomic<uint32_t> free_top = 0;
     uint32_t free_capacity = 0;               // highest index free_handles holds
     uint32_t* previous_free_handles = nullptr;// replaced stack, kept one growth
     std::mutex* add_lock = nullptr;           // serialises additions (locked list)

@@ -30,10 +30,13 @@ void text_raster_reset()
 // program thread may be writing them: a frame may show a statement half
 // done, and the next pass shows the rest. Every other use in the pass
 // works from this copy.
-__attribute__((no_sanitize("thread"))) static void page_cells_read(const screen_image* page, uint8_t* out,
+__attribute__((noinline, no_sanitize("thread"))) static void page_cells_read(const screen_image* page, uint8_t* out,
                                                                    size_t bytes)
 {
     std::memcpy(out, page->data, bytes);
+    // Not a tail call: this function's name must stay on the stack for the
+    // race checker's suppression to find it.
+    __asm__ volatile("" ::: "memory");
 }
 
 bool cursor_rows(int32_t s, int32_t e, int32_t h, int32_t& first, int32_t& last)

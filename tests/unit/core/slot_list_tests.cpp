@@ -106,7 +106,7 @@ TEST(SlotList, LockedListServesAddersAndLookupsOnOtherThreads)
                 auto* record = static_cast<uint8_t*>(list_get(list, static_cast<int32_t>(h)));
                 uint32_t marker = 0;
                 if (record)
-                    std::memcpy(&marker, record + 72, 4);
+                    marker = std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(record + 72)).load();
                 if (record && marker != h && marker != 0)
                     bad_lookups.fetch_add(1);
             }
