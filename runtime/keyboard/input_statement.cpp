@@ -8,6 +8,7 @@
 #include "runtime/display/display_flags.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/keyboard/inkey.h"
+#include "runtime/numbers/clock_ms.h"
 #include "runtime/numbers/text_to_number.h"
 #include "runtime/platform/threads.h"
 #include "runtime/screen/print.h"
@@ -96,6 +97,34 @@ struct input_redraw {
     }
 };
 
+// The input cursor on a bitmap: the cell at the text cursor inverted by XOR
+// with the foreground colour, or a one-pixel bar with loaded fonts and in
+// the 8-bit and true-colour modes, where it blinks every 512 ms.
+static bool input_cursor_is_bar(const screen_image* image)
+{
+    return image->font >= 32 || image->compatible_mode == 256 || image->compatible_mode == 32;
+}
+
+static bool input_cursor_wanted(const screen_image* image)
+{
+    return !input_cursor_is_bar(image) || (clock_ms() & 512) == 0;
+}
+
+static void input_cursor_invert(screen_image* image)
+{
+    const int32_t w = font_width[image->font % FONT_TABLE_SIZE], h = font_height[image->font % FONT_TABLE_SIZE];
+    const int32_t left = (image->cursor_x - 1) * w, top = (image->cursor_y - 1) * h;
+    const int32_t width = input_cursor_is_bar(image) ? 1 : w;
+    for (int32_t y = top; y < top + h && y < image->height; ++y)
+        for (int32_t x = left; x < left + width && x < image->width; ++x) {
+            const size_t at = size_t(y) * image->width + x;
+            if (image->bytes_per_pixel == 1)
+                image->data[at] ^= static_cast<uint8_t>(image->color & image->mask);
+            else
+                reinterpret_cast<uint32_t*>(image->data)[at] ^= image->color;
+        }
+}
+
 void input_statement(int32_t count, bool newline)
 {
     if (new_error)
@@ -151,7 +180,12 @@ void input_statement(int32_t count, bool newline)
 
         // Wait for a one-character key.
         uint8_t key;
+        bool cursor_drawn = false;
         for (;;) {
+            if (!dest_image->text && input_cursor_wanted(dest_image) != cursor_drawn) {
+                input_cursor_invert(dest_image);
+                cursor_drawn = !cursor_drawn;
+            }
             std::string typed;
             if (tab_spaces > 0) {
                 --tab_spaces;
@@ -169,6 +203,8 @@ void input_statement(int32_t count, bool newline)
                 break;
             }
         }
+        if (cursor_drawn)
+            input_cursor_invert(dest_image);
 
         switch (key) {
         case 7:

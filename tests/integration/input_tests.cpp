@@ -8,6 +8,7 @@
 #include "runtime/core/process_flags.h"
 #include "runtime/core/statement.h"
 #include "runtime/keyboard/input_statement.h"
+#include "runtime/numbers/rnd_timer.h"
 #include "runtime/numbers/text_to_number.h"
 #include "runtime/platform/threads.h"
 #include "runtime/screen/cursor_statements.h"
@@ -202,4 +203,61 @@ TEST(Input, ClosingWhileInputWaitsEndsTheProcessWithStatusZero)
         },
         ExitedWithCode(0), "");
     EXPECT_THAT(scenario_log_lines(), ElementsAre("input returned"));
+}
+
+static std::atomic<screen_image*> bitmap{nullptr};
+
+static void bitmap_body()
+{
+    const int32_t index = image_new(64, 32, 12);  // 4-bit pixels, steady 8 x 16 cursor
+    dest_select(-index);
+    dest_image->color = 9;
+    bitmap.store(dest_image);
+    statement_end(60);
+    input_arguments[1] = {&single_value, TYPE_SINGLE};
+    input_started.store(true);
+    input_statement(1, false);
+    end_of_input(61);
+    scenario_log("pixel after input " + std::to_string(bitmap.load()->data[0]));
+    close_after(62);
+}
+
+TEST(Input, OnABitmapTheCursorCellIsInvertedWhileWaiting)
+{
+    scenario_log_reset();
+    EXPECT_EXIT(
+        {
+            headless_start(bitmap_body);
+            while (!input_started.load())
+                platform_sleep_ms(1);
+            platform_sleep_ms(100);
+            const screen_image* image = bitmap.load();
+            scenario_log("cell corner " + std::to_string(image->data[0]) + ", beside it " +
+                         std::to_string(image->data[8]));
+            type_keys("\r");
+            headless_wait_for_exit();
+        },
+        ExitedWithCode(0), "");
+    EXPECT_THAT(scenario_log_lines(), ElementsAre("cell corner 9, beside it 0", "pixel after input 0"));
+}
+
+static void seed_body()
+{
+    input_started.store(true);
+    randomize(0, 0);
+    end_of_input(70);
+    scenario_log("state " + std::to_string(rnd_state));
+    scenario_log("row 1 " + page_row(1));
+    close_after(71);
+}
+
+TEST(Input, RandomizeWithoutAValueAsksForTheSeed)
+{
+    scenario_log_reset();
+    // The seed is a 16-bit integer: the 8 of 32768 is refused; after four
+    // Backspaces -2 is typed.
+    EXPECT_EXIT(run_with_keys(seed_body, "32768\b\b\b\b-2\r"), ExitedWithCode(0), "");
+    EXPECT_THAT(scenario_log_lines(),
+                ElementsAre("state " + std::to_string((0xFFFEu << 8) | (RND_INITIAL_STATE & 0xFF)),
+                            "row 1 Random-number seed (-32768 to 32767)? -2"));
 }
