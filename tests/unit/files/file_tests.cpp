@@ -110,6 +110,10 @@ TEST_F(Files, CreationRulesByMode)
     EXPECT_EQ(error_and_clear(), 76u);
     open_file(literal(directory), MODE_BINARY, 5);
     EXPECT_EQ(error_and_clear(), 70u) << "a directory is refused";
+    open_file(literal("COM256:"), MODE_BINARY, 5);
+    EXPECT_EQ(error_and_clear(), 64u) << "a malformed serial-device name";
+    open_file(literal("COM1:"), MODE_BINARY, 5);
+    EXPECT_EQ(error_and_clear(), 68u) << "a serial device that cannot be set up";
 }
 
 TEST_F(Files, BinaryOpenFallsBackToReadOnlyForAReadOnlyFile)
