@@ -11,12 +11,16 @@ string_descriptor* inkey()
 {
     if (new_error)
         return string_new(0, true);
-    platform_sleep_ms(0);
     std::atomic_ref<uint8_t> head(conventional_memory[0x41A]);
     std::atomic_ref<uint8_t> tail(conventional_memory[0x41C]);
     const uint8_t at = head.load(std::memory_order_relaxed);
-    if (at == tail.load(std::memory_order_acquire))
+    if (at == tail.load(std::memory_order_acquire)) {
+        // Programs poll INKEY$ in tight loops while they wait for a key; a
+        // millisecond's sleep when none waits keeps such a loop from taking
+        // a whole core, and a waiting key is still returned at once.
+        platform_sleep_ms(1);
         return string_new(0, true);
+    }
     const uint8_t character = conventional_memory[0x400 + at];
     const uint8_t scan = conventional_memory[0x400 + at + 1];
     string_descriptor* key;

@@ -1,0 +1,163 @@
+// The game itself in the real window: a new record and a round, and a
+// loaded record, driven with real key events.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "tests/e2e/screen_text.h"
+#include "tests/e2e/x11_session.h"
+
+class RealGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "end-to-end tests need an X server; run scripts/test.sh";
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override
+    {
+        game_kill(game);
+        if (display)
+            XCloseDisplay(display);
+        for (const auto& file : files)
+            std::remove(file.c_str());
+    }
+
+    void start()
+    {
+        // Started from "/": the save files must still land beside the executable.
+        game = game_start("/");
+        ASSERT_GT(game.pid, 0);
+        window = window_find(display, "Untitled", 10000);
+        ASSERT_NE(window, 0u);
+        wait_ms(300);
+    }
+    std::string save_path(const std::string& name)
+    {
+        std::string path = executable_directory() + "/" + name;
+        files.push_back(path);
+        std::remove(path.c_str());
+        return path;
+    }
+    void type(const std::string& text)
+    {
+        for (char c : text) {
+            if (c >= 'A' && c <= 'Z')
+                key_chord(display, window, {XK_Shift_L, static_cast<unsigned long>(XK_a + (c - 'A'))});
+            else if (c == '\r')
+                key_press(display, window, XK_Return);
+            else
+                key_press(display, window, static_cast<unsigned long>(c));
+            wait_ms(40);
+        }
+    }
+    static void wait_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    static std::vector<float> singles(const std::string& path, size_t offset, size_t count)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        std::vector<float> values;
+        for (size_t i = 0; i < count && offset + 4 * i + 4 <= bytes.size(); ++i) {
+            float v;
+            std::memcpy(&v, bytes.data() + offset + 4 * i, 4);
+            values.push_back(v);
+        }
+        return values;
+    }
+    static size_t file_size(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        return in ? static_cast<size_t>(in.tellg()) : 0;
+    }
+    // Waits until the predicate holds (true) or the timeout passes (false).
+    template <typename Predicate>
+    static bool eventually(Predicate holds, int timeout_ms = 10000)
+    {
+        for (int waited = 0; waited <= timeout_ms; waited += 20) {
+            if (holds())
+                return true;
+            wait_ms(20);
+        }
+        return false;
+    }
+
+    Display* display = nullptr;
+    Window window = 0;
+    game_process game;
+    std::vector<std::string> files;
+};
+
+TEST_F(RealGame, NewRecordThenARoundSavesBesideTheExecutable)
+{
+    const std::string path = save_path("e2esave");
+    start();
+    type("2");
+    type("e2esave\r");
+    type("100\r");
+    type("AB\r");
+
+    // The record as created: 135 bytes, the name codes, zero guesses, cash.
+    ASSERT_TRUE(eventually([&] { return file_size(path) == 135 && singles(path, 3, 1) == std::vector<float>{65}; }));
+    std::vector<float> codes = singles(path, 3, 20);
+    std::vector<float> want_codes(20, 32.0f);
+    want_codes[0] = 65, want_codes[1] = 66;
+    EXPECT_EQ(codes, want_codes);
+    EXPECT_EQ(singles(path, 83, 7), std::vector<float>(7, 0.0f));
+    EXPECT_EQ(singles(path, 131, 1), std::vector<float>{100});
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(bytes.substr(0, 3), std::string(3, '\0'));
+    EXPECT_EQ(bytes.substr(111, 20), std::string(20, '\0'));
+
+    // A round: half the cash, seven new numbers.
+    type("h");
+    type("n");
+    for (char n = '1'; n <= '7'; ++n)
+        type(std::string(1, n) + "\r");
+    ASSERT_TRUE(eventually([&] { return singles(path, 131, 1) != std::vector<float>{100}; }))
+        << "the round's cash never reached the file";
+    EXPECT_EQ(singles(path, 83, 7), (std::vector<float>{1, 2, 3, 4, 5, 6, 7}));
+    const float cash = singles(path, 131, 1).at(0);
+    const std::vector<float> possible = {50, 50 + 50 * 5, 50 + 50 * 50, 50 + 50 * 75, 50 + 50 * 100, 50 + 50 * 250};
+    EXPECT_NE(std::find(possible.begin(), possible.end(), cash), possible.end()) << "cash " << cash;
+
+    window_send_close(display, window);
+    int status = 0;
+    ASSERT_TRUE(game_wait(game, 10000, status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(RealGame, LoadedRecordIsShownOnTheMainScreen)
+{
+    const std::string path = save_path("e2eload");
+    {
+        std::string bytes(135, '\0');
+        const std::string name = "LOADED";
+        for (int k = 0; k < 20; ++k) {
+            float code = k < static_cast<int>(name.size()) ? static_cast<float>(name[k]) : 32.0f;
+            std::memcpy(&bytes[3 + 4 * k], &code, 4);
+        }
+        const float cash = 42;
+        std::memcpy(&bytes[131], &cash, 4);
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    start();
+    type("1");
+    type("e2eload\r");
+    bool shown = eventually([&] {
+        std::vector<uint32_t> capture = window_capture(display, window, 640, 400);
+        return capture_shows_row(capture, 0, "Username:LOADED") && capture_shows_row(capture, 4, "total cash: 42 $");
+    });
+    EXPECT_TRUE(shown) << "the main screen does not show the loaded name and cash";
+}

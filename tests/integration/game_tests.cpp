@@ -1,0 +1,116 @@
+// The game's program body on the real threads, keys typed through key
+// intake, the screen read back from page 0 and the save file from disk.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "runtime/core/process_flags.h"
+#include "runtime/platform/process.h"
+#include "runtime/platform/threads.h"
+#include "tests/integration/headless.h"
+
+void game_program_body();
+
+using ::testing::ExitedWithCode;
+
+static std::string save_file_path(const std::string& name)
+{
+    char path[4096];
+    if (!platform_executable_path(path, sizeof path))
+        return name;
+    std::string text = path;
+    return text.substr(0, text.rfind('/') + 1) + name;
+}
+
+static void write_record(const std::string& name, float cash)
+{
+    std::string bytes(135, '\0');
+    for (int k = 0; k < 20; ++k) {
+        const float code = 32;
+        std::memcpy(&bytes[3 + 4 * k], &code, 4);
+    }
+    std::memcpy(&bytes[131], &cash, 4);
+    std::ofstream(save_file_path(name), std::ios::binary) << bytes;
+}
+
+// Waits until some row of page 0 reads `text`; false after 10 seconds.
+static bool screen_shows(const std::string& text)
+{
+    for (int waited = 0; waited < 10000; waited += 10) {
+        for (int row = 1; row <= 25; ++row)
+            if (page_row(row) == text)
+                return true;
+        platform_sleep_ms(10);
+    }
+    return false;
+}
+
+static void log_seen(const std::string& text)
+{
+    scenario_log((screen_shows(text) ? "seen: " : "missing: ") + text);
+}
+
+TEST(Game, StakeOfAThirdAndAnAnswerAboveFiftyAskedAgain)
+{
+    scenario_log_reset();
+    write_record("game_third", 100);
+    EXPECT_EXIT(
+        {
+            headless_start(game_program_body);
+            log_seen("2 - new save play data");
+            type_keys("1game_third\r");
+            log_seen("total cash: 100 $");
+            type_keys("tn");
+            log_seen("lose:  33 $");
+            type_keys("51\r");
+            log_seen("number 1: ? 51");
+            type_keys("50\r-7\r");
+            log_seen("number 2: ? -7");
+            window_close_requested();
+            headless_wait_for_exit();
+        },
+        ExitedWithCode(0), "");
+    std::remove(save_file_path("game_third").c_str());
+    EXPECT_THAT(scenario_log_lines(),
+                ::testing::ElementsAre("seen: 2 - new save play data", "seen: total cash: 100 $", "seen: lose:  33 $",
+                                       "seen: number 1: ? 51", "seen: number 2: ? -7"));
+}
+
+TEST(Game, OutOfMoneySavesZeroAndReturnsToTheTitle)
+{
+    scenario_log_reset();
+    write_record("game_broke", 0);
+    EXPECT_EXIT(
+        {
+            headless_start(game_program_body);
+            log_seen("2 - new save play data");
+            type_keys("1game_broke\r");
+            log_seen("total cash: 0 $");
+            type_keys("an1\r2\r3\r4\r5\r6\r7\r");
+            log_seen("you are out of money");
+            log_seen("earned:  0 $");
+            type_keys("q");
+            log_seen("1 - load save play data");
+            window_close_requested();
+            headless_wait_for_exit();
+        },
+        ExitedWithCode(0), "");
+    std::ifstream in(save_file_path("game_broke"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::remove(save_file_path("game_broke").c_str());
+    ASSERT_EQ(bytes.size(), 135u);
+    float cash = -1, last_guess = 0;
+    std::memcpy(&cash, bytes.data() + 131, 4);
+    std::memcpy(&last_guess, bytes.data() + 107, 4);
+    EXPECT_EQ(cash, 0.0f);
+    EXPECT_EQ(last_guess, 7.0f);
+    EXPECT_THAT(scenario_log_lines(),
+                ::testing::ElementsAre("seen: 2 - new save play data", "seen: total cash: 0 $",
+                                       "seen: you are out of money", "seen: earned:  0 $",
+                                       "seen: 1 - load save play data"));
+}
