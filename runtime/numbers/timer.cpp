@@ -1,5 +1,4 @@
 #include <cmath>
-#include <ctime>
 
 #include "runtime/core/process_flags.h"
 #include "runtime/core/program_thread.h"
@@ -7,6 +6,7 @@
 #include "runtime/keyboard/key_intake.h"
 #include "runtime/numbers/clock_ms.h"
 #include "runtime/numbers/rnd_timer.h"
+#include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
 
 int64_t timer_base_ms = 0;
@@ -14,21 +14,19 @@ int64_t timer_day_offset_ms = 0;
 
 void timer_calibrate()
 {
-    time_t now = std::time(nullptr);
-    if (now != static_cast<time_t>(-1)) {
+    int64_t now = platform_calendar_seconds();
+    if (now >= 0) {
         // Waits for the next whole second; sleeping in short steps keeps the
         // alignment within a millisecond without spinning a core.
-        const time_t first = now;
-        while ((now = std::time(nullptr)) == first)
+        const int64_t first = now;
+        while ((now = platform_calendar_seconds()) == first)
             platform_sleep_ms(1);
     } else {
         now = 0;
     }
     timer_base_ms = clock_ms();
-    struct tm local{};
-    timer_day_offset_ms = localtime_r(&now, &local)
-                              ? (int64_t{local.tm_hour} * 3600 + local.tm_min * 60 + local.tm_sec) * 1000
-                              : 0;
+    const int32_t seconds = platform_local_seconds_of_day(now);
+    timer_day_offset_ms = seconds >= 0 ? int64_t{seconds} * 1000 : 0;
 }
 
 double timer_seconds_at(int64_t clock_reading_ms, double accuracy, bool given)

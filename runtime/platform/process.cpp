@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 
 extern char** environ;
 
@@ -28,6 +29,21 @@ int platform_environment_count()
     for (char** entry = environ; entry && *entry; ++entry)
         ++count;
     return count;
+}
+
+int64_t platform_calendar_seconds()
+{
+    const time_t now = time(nullptr);
+    return now == static_cast<time_t>(-1) ? -1 : static_cast<int64_t>(now);
+}
+
+int32_t platform_local_seconds_of_day(int64_t calendar_seconds)
+{
+    const time_t when = static_cast<time_t>(calendar_seconds);
+    struct tm local{};
+    if (!localtime_r(&when, &local))
+        return -1;
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
 }
 
 void platform_process_exit(int status)

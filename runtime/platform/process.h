@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Writes the running executable's full path, NUL-terminated; false when it
 // cannot be found or does not fit.
@@ -12,6 +13,13 @@ bool platform_change_directory(const char* path);
 
 // Number of entries in the process environment.
 int platform_environment_count();
+
+// Calendar time in whole seconds, or -1 when the clock cannot be read.
+int64_t platform_calendar_seconds();
+
+// Seconds since local midnight of a calendar time, or -1 when the local
+// time cannot be formed.
+int32_t platform_local_seconds_of_day(int64_t calendar_seconds);
 
 // Ends the process with the given status: standard streams are flushed, then
 // the process ends at once without running static destructors, so that no
