@@ -30,8 +30,8 @@ void text_raster_reset()
 // program thread may be writing them: a frame may show a statement half
 // done, and the next pass shows the rest. Every other use in the pass
 // works from this copy.
-__attribute__((noinline, no_sanitize("thread"))) static void page_cells_read(const screen_image* page, uint8_t* out,
-                                                                   size_t bytes)
+__attribute__((noinline, no_sanitize("thread"))) void page_cells_read(const screen_image* page, uint8_t* out,
+                                                            size_t bytes)
 {
     std::memcpy(out, page->data, bytes);
     // Not a tail call: this function's name must stay on the stack for the

@@ -19,5 +19,10 @@ bool cursor_rows(int32_t first_line, int32_t last_line, int32_t cell_height, int
 // the baseline instructions every x86-64 processor has.
 void text_raster_use_avx2(bool wanted);
 
+// Copies the first `bytes` bytes of the page's cells (or pixels) while the
+// program thread may be writing them: the display side's one deliberate
+// unsynchronised read, which may catch a statement half done.
+void page_cells_read(const screen_image* page, uint8_t* out, size_t bytes);
+
 // Forgets what was last drawn, so that the next pass draws every cell.
 void text_raster_reset();

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <vector>
 
 #include "runtime/core/startup.h"
 #include "runtime/core/statement.h"
 #include "runtime/errors/message_box.h"
+#include "runtime/display/text_raster.h"
 #include "runtime/keyboard/key_intake.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/platform/threads.h"
@@ -106,9 +108,12 @@ void type_keys(const std::string& text)
 
 std::string page_row(int row)
 {
+    // Read as the display side reads a page that the program may be writing.
     const screen_image* page = image_at(page_image_index(0));
+    std::vector<uint8_t> cells(size_t(page->width) * page->height * 2);
+    page_cells_read(page, cells.data(), cells.size());
     std::string text;
     for (int column = 0; column < page->width; ++column)
-        text += static_cast<char>(page->data[((row - 1) * page->width + column) * 2]);
+        text += static_cast<char>(cells[((row - 1) * page->width + column) * 2]);
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "runtime/core/process_flags.h"
+#include "runtime/display/text_raster.h"
 #include "runtime/core/statement.h"
 #include "runtime/keyboard/input_statement.h"
 #include "runtime/numbers/rnd_timer.h"
@@ -231,9 +232,9 @@ TEST(Input, OnABitmapTheCursorCellIsInvertedWhileWaiting)
             while (!input_started.load())
                 platform_sleep_ms(1);
             platform_sleep_ms(100);
-            const screen_image* image = bitmap.load();
-            scenario_log("cell corner " + std::to_string(image->data[0]) + ", beside it " +
-                         std::to_string(image->data[8]));
+            uint8_t pixels[9];
+            page_cells_read(bitmap.load(), pixels, sizeof pixels);
+            scenario_log("cell corner " + std::to_string(pixels[0]) + ", beside it " + std::to_string(pixels[8]));
             type_keys("\r");
             headless_wait_for_exit();
         },
