@@ -114,3 +114,44 @@ TEST(Game, OutOfMoneySavesZeroAndReturnsToTheTitle)
                                        "seen: you are out of money", "seen: earned:  0 $",
                                        "seen: 1 - load save play data"));
 }
+
+TEST(Game, NameEntryKeepsTwentyCharactersAndBackspaceBlanksTheLast)
+{
+    scenario_log_reset();
+    std::remove(save_file_path("game_name").c_str());
+    EXPECT_EXIT(
+        {
+            headless_start(game_program_body);
+            log_seen("2 - new save play data");
+            type_keys("2game_name\r5\r");
+            log_seen("enter your username (up to 20 characters):");
+            // Backspace with nothing typed blanks slot 1 and leaves the position at 0.
+            type_keys("\bQ");
+            log_seen("enter your username (up to 20 characters): Q");
+            // 25 more letters: only 19 slots are left.
+            type_keys("ABCDEFGHIJKLMNOPQRSTUVWXY");
+            log_seen("enter your username (up to 20 characters): QABCDEFGHIJKLMNOPQRS");
+            type_keys("\bz\r");
+            log_seen("Username:QABCDEFGHIJKLMNOPQRz");
+            window_close_requested();
+            headless_wait_for_exit();
+        },
+        ExitedWithCode(0), "");
+    std::ifstream in(save_file_path("game_name"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::remove(save_file_path("game_name").c_str());
+    ASSERT_EQ(bytes.size(), 135u);
+    float first = 0, last = 0, cash = 0;
+    std::memcpy(&first, bytes.data() + 3, 4);
+    std::memcpy(&last, bytes.data() + 3 + 4 * 19, 4);
+    std::memcpy(&cash, bytes.data() + 131, 4);
+    EXPECT_EQ(first, 81.0f);
+    EXPECT_EQ(last, 122.0f);
+    EXPECT_EQ(cash, 5.0f);
+    EXPECT_THAT(scenario_log_lines(),
+                ::testing::ElementsAre("seen: 2 - new save play data",
+                                       "seen: enter your username (up to 20 characters):",
+                                       "seen: enter your username (up to 20 characters): Q",
+                                       "seen: enter your username (up to 20 characters): QABCDEFGHIJKLMNOPQRS",
+                                       "seen: Username:QABCDEFGHIJKLMNOPQRz"));
+}
