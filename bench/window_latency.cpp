@@ -30,6 +30,7 @@ int main(int argc, char** argv)
     }
     std::vector<double> first_frame, close_to_exit;
     for (int run = 0; run < runs; ++run) {
+        window_wait_gone(display, "Untitled", 5000);
         const auto started = clock_type::now();
         game_process game = game_start("/", {}, PRINT_PROGRAM_EXECUTABLE);
         Window window = window_find(display, "Untitled", 10000);

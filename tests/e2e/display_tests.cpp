@@ -20,6 +20,7 @@ protected:
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "end-to-end tests need an X server; run scripts/test.sh";
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
+        ASSERT_TRUE(window_wait_gone(display, "Untitled", 5000)) << "the last test's window is still there";
         glyphs_init();
         palettes_init();
     }

@@ -18,6 +18,7 @@ protected:
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "end-to-end tests need an X server; run scripts/test.sh";
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
+        ASSERT_TRUE(window_wait_gone(display, "Untitled", 5000)) << "the last test's window is still there";
         output = ::testing::TempDir() + "dq7_key_program.out";
         std::remove(output.c_str());
         game = game_start("/", {}, KEY_PROGRAM_EXECUTABLE, output);

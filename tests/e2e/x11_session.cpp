@@ -5,7 +5,7 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +15,16 @@
 #include <thread>
 
 extern char** environ;
+
+// X errors (a window that closes while it is being looked at, a capture of
+// a window partly off screen) show up to the caller as a window not found
+// or an empty capture, not as the end of the test program, which would
+// leave the program under test running. Installed once, for every display.
+static int x_error_handler(Display*, XErrorEvent*)
+{
+    return 0;
+}
+static const bool x_errors_tolerated = (XSetErrorHandler(x_error_handler), true);
 
 std::string executable_directory()
 {
@@ -40,11 +50,6 @@ game_process game_start(const std::string& directory, const std::vector<std::str
         env.push_back(text.data());
     env.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    if (!output_file.empty())
-        posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string program = executable;
     std::vector<std::string> words = arguments;
     std::vector<char*> argv{program.data()};
@@ -52,9 +57,22 @@ game_process game_start(const std::string& directory, const std::vector<std::str
         argv.push_back(word.data());
     argv.push_back(nullptr);
     game_process game;
-    if (posix_spawn(&game.pid, program.c_str(), &actions, nullptr, argv.data(), env.data()) != 0)
-        game.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    // fork and exec rather than posix_spawn, to make the child go with this
+    // test process if it dies: a program left running would keep the test
+    // runner waiting on its output until the timeout.
+    game.pid = fork();
+    if (game.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (chdir(directory.c_str()) != 0)
+            _exit(127);
+        if (!output_file.empty()) {
+            int fd = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0)
+                _exit(127);
+        }
+        execve(program.c_str(), argv.data(), env.data());
+        _exit(127);
+    }
     return game;
 }
 
@@ -119,6 +137,16 @@ Window window_find(Display* display, const std::string& title, int timeout_ms)
     return 0;
 }
 
+bool window_wait_gone(Display* display, const std::string& title, int timeout_ms)
+{
+    for (int waited = 0; waited <= timeout_ms; waited += 10) {
+        if (!window_search(display, DefaultRootWindow(display), title))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 void window_send_close(Display* display, Window window)
 {
     XEvent event{};
@@ -160,19 +188,10 @@ void key_chord(Display* display, Window window, std::initializer_list<unsigned l
     XFlush(display);
 }
 
-// X errors (a capture of a window that is partly off screen, say) are
-// reported to the caller as failures, not as the end of the test program.
-static int x_error_count = 0;
-static int x_error_handler(Display*, XErrorEvent*)
-{
-    ++x_error_count;
-    return 0;
-}
 
 std::vector<uint32_t> window_capture(Display* display, Window window, int width, int height)
 {
     std::vector<uint32_t> pixels;
-    XSetErrorHandler(x_error_handler);
     // Without a window manager the window may start partly off screen,
     // where the server has no pixels to give.
     XMoveWindow(display, window, 16, 16);

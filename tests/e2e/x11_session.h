@@ -30,6 +30,10 @@ void game_kill(game_process& game);
 // 0 when none appeared.
 Window window_find(Display* display, const std::string& title, int timeout_ms);
 
+// Waits until no window of that title is left (the last test's program,
+// killed, may keep its window a moment longer); false on timeout.
+bool window_wait_gone(Display* display, const std::string& title, int timeout_ms);
+
 // Presses and releases a key as the keyboard would (XTest), with the window
 // focused and the pointer over it.
 void key_press(Display* display, Window window, unsigned long keysym);
