@@ -11,24 +11,17 @@
 
 #include "runtime/display/glyphs.h"
 #include "runtime/display/palettes.h"
-#include "tests/e2e/x11_session.h"
+#include "tests/e2e/x11_fixture.h"
 
-class RealDisplay : public ::testing::Test {
+class RealDisplay : public real_x11_test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "end-to-end tests need an X server; run scripts/test.sh";
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
-        ASSERT_TRUE(window_wait_gone(display, "Untitled", 5000)) << "the last test's window is still there";
+        real_x11_test::SetUp();
+        if (HasFatalFailure())
+            return;
         glyphs_init();
         palettes_init();
-    }
-    void TearDown() override
-    {
-        game_kill(game);
-        if (display)
-            XCloseDisplay(display);
     }
 
     // The 640 x 400 picture of 80 x 25 cells with the 8 x 16 glyphs and the
@@ -59,9 +52,6 @@ protected:
         }
         return got;
     }
-
-    Display* display = nullptr;
-    game_process game;
 };
 
 TEST_F(RealDisplay, WindowShowsThePageCellsPixelForPixel)

@@ -13,22 +13,13 @@
 #include <thread>
 
 #include "tests/e2e/screen_text.h"
-#include "tests/e2e/x11_session.h"
+#include "tests/e2e/x11_fixture.h"
 
-class RealGame : public ::testing::Test {
+class RealGame : public real_x11_test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "end-to-end tests need an X server; run scripts/test.sh";
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
-        ASSERT_TRUE(window_wait_gone(display, "Untitled", 5000)) << "the last test's window is still there";
-    }
     void TearDown() override
     {
-        game_kill(game);
-        if (display)
-            XCloseDisplay(display);
+        real_x11_test::TearDown();
         for (const auto& file : files)
             std::remove(file.c_str());
     }
@@ -92,9 +83,7 @@ protected:
         return false;
     }
 
-    Display* display = nullptr;
     Window window = 0;
-    game_process game;
     std::vector<std::string> files;
 };
 

@@ -9,16 +9,15 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/e2e/x11_session.h"
+#include "tests/e2e/x11_fixture.h"
 
-class RealKeyboard : public ::testing::Test {
+class RealKeyboard : public real_x11_test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "end-to-end tests need an X server; run scripts/test.sh";
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
-        ASSERT_TRUE(window_wait_gone(display, "Untitled", 5000)) << "the last test's window is still there";
+        real_x11_test::SetUp();
+        if (HasFatalFailure())
+            return;
         output = ::testing::TempDir() + "dq7_key_program.out";
         std::remove(output.c_str());
         game = game_start("/", {}, KEY_PROGRAM_EXECUTABLE, output);
@@ -32,9 +31,7 @@ protected:
         // Leave the lock keys as they were found.
         if (caps_pressed)
             key_press(display, window, XK_Caps_Lock);
-        game_kill(game);
-        if (display)
-            XCloseDisplay(display);
+        real_x11_test::TearDown();
     }
 
     std::vector<std::string> lines() const
@@ -82,9 +79,7 @@ protected:
     }
     static void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-    Display* display = nullptr;
     Window window = 0;
-    game_process game;
     std::string output;
     bool caps_pressed = false;
 };

@@ -11,26 +11,9 @@
 
 #include <X11/keysym.h>
 
-#include "tests/e2e/x11_session.h"
+#include "tests/e2e/x11_fixture.h"
 
-class RealWindow : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "end-to-end tests need an X server; run scripts/test.sh";
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "cannot open display " << std::getenv("DISPLAY");
-        ASSERT_TRUE(window_wait_gone(display, "Untitled", 5000)) << "the last test's window is still there";
-    }
-    void TearDown() override
-    {
-        game_kill(game);
-        if (display)
-            XCloseDisplay(display);
-    }
-    Display* display = nullptr;
-    game_process game;
-};
+class RealWindow : public real_x11_test {};
 
 TEST_F(RealWindow, OpensUntitled640x400InTheExecutablesDirectoryAndClosesWithStatusZero)
 {
