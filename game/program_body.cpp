@@ -7,6 +7,8 @@
 #include "game/statements.h"
 #include "runtime/keyboard/inkey.h"
 #include "runtime/numbers/rnd_timer.h"
+#include "runtime/statements/randomize_statement.h"
+#include "runtime/statements/sleep_statement.h"
 #include "runtime/numbers/text_to_number.h"
 #include "runtime/screen/cursor_statements.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/core/statement.h"
+#include "runtime/statements/statement.h"
 #include "runtime/screen/print_statement.h"
 #include "runtime/strings/string_ops.h"
 

@@ -1,7 +1,7 @@
 #include "runtime/display/display_loop.h"
 
 #include "runtime/core/process_flags.h"
-#include "runtime/core/shutdown.h"
+#include "runtime/lifecycle/shutdown.h"
 #include "runtime/display/display_flags.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/keyboard/key_intake.h"

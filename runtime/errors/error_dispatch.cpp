@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "runtime/core/process_flags.h"
-#include "runtime/core/program_thread.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/errors/error_tables.h"
 #include "runtime/errors/message_box.h"
@@ -18,7 +17,7 @@ void error_dialog_texts(uint32_t number, uint32_t source_line, std::string& text
     caption = (critical ? "Critical Error #" : "Unhandled Error #") + std::to_string(number);
 }
 
-void error_dispatch()
+bool error_dispatch()
 {
     std::string text, caption;
     error_dialog_texts(new_error, error_source_line, text, caption);
@@ -28,8 +27,8 @@ void error_dispatch()
     }
     if (message_box_show(text.c_str(), caption.c_str(), BOX_YES_NO | BOX_SYSTEM_MODAL) == ANSWER_YES) {
         new_error = 0;
-        return;
+        return true;
     }
     closing_requested.store(1);
-    end_wait();
+    return false;
 }

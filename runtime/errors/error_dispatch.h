@@ -6,7 +6,8 @@
 // Builds the dialog's text and caption for the pending error.
 void error_dialog_texts(uint32_t number, uint32_t source_line, std::string& text, std::string& caption);
 
-// Shows the dialog for new_error at error_source_line. Yes clears new_error
-// and returns; No asks for the program to close and never returns. The
+// Shows the dialog for new_error at error_source_line and returns the
+// player's answer: true for Yes (new_error cleared, the program goes on),
+// false for No (closing requested; the caller stops the program). The
 // memory-block errors (300-313) end the process after an OK box.
-void error_dispatch();
+bool error_dispatch();

@@ -1,4 +1,4 @@
-// RND and RANDOMIZE, TIMER and SLEEP.
+// RND and its seed, TIMER.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,11 @@ float rnd_next(float x, bool given);
 // Kinds of RANDOMIZE.
 constexpr int32_t RANDOMIZE_VALUE = 1;
 constexpr int32_t RANDOMIZE_USING = 3;
-// RANDOMIZE n (kind 1), RANDOMIZE USING n (kind 3); any other kind asks for
-// the seed with INPUT.
-void randomize(double value, int32_t kind);
+// Reseeds from a value: RANDOMIZE n (kind RANDOMIZE_VALUE) keeps the state's
+// low byte, RANDOMIZE USING n (kind RANDOMIZE_USING) restarts it.
+void rnd_seed(double value, int32_t kind);
+// Reseeds from a seed typed at RANDOMIZE's prompt.
+void rnd_seed_typed(int16_t seed);
 
 // Start-up: aligns TIMER with the calendar's whole seconds.
 void timer_calibrate();
@@ -29,7 +31,3 @@ extern int64_t timer_day_offset_ms;
 double timer_seconds(double accuracy, bool given);
 // TIMER computed from a clock reading (for the edges of the day).
 double timer_seconds_at(int64_t clock_reading_ms, double accuracy, bool given);
-
-// SLEEP n: returns after n seconds or at the next key; without an argument
-// (or n <= 0) only a key or the end of the program ends it.
-void sleep_seconds(int32_t seconds, bool given);

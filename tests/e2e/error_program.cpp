@@ -2,9 +2,9 @@
 // error 53 at line 215, then error 76 at line 216.
 #include <cstdio>
 
-#include "runtime/core/program_thread.h"
-#include "runtime/core/startup.h"
-#include "runtime/core/statement.h"
+#include "runtime/lifecycle/program_thread.h"
+#include "runtime/lifecycle/startup.h"
+#include "runtime/statements/statement.h"
 #include "runtime/platform/threads.h"
 
 static void failing_body()

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "runtime/core/conventional_memory.h"
-#include "runtime/core/program_thread.h"
-#include "runtime/core/startup.h"
-#include "runtime/core/statement.h"
+#include "runtime/lifecycle/program_thread.h"
+#include "runtime/lifecycle/startup.h"
+#include "runtime/statements/statement.h"
 #include "runtime/keyboard/inkey.h"
 #include "runtime/platform/threads.h"
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/core/command_line.h"
-#include "runtime/core/program_thread.h"
-#include "runtime/core/startup.h"
-#include "runtime/core/statement.h"
+#include "runtime/lifecycle/command_line.h"
+#include "runtime/lifecycle/program_thread.h"
+#include "runtime/lifecycle/startup.h"
+#include "runtime/statements/statement.h"
 #include "runtime/platform/threads.h"
 #include "runtime/screen/cursor_statements.h"
 #include "runtime/screen/print_statement.h"

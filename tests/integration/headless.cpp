@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "runtime/core/startup.h"
-#include "runtime/core/statement.h"
+#include "runtime/lifecycle/startup.h"
+#include "runtime/statements/statement.h"
 #include "runtime/errors/message_box.h"
 #include "runtime/display/text_raster.h"
 #include "runtime/keyboard/key_intake.h"

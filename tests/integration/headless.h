@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/program_thread.h"
+#include "runtime/lifecycle/program_thread.h"
 #include "runtime/errors/message_box.h"
 
 // Log file of the running test; removed by the parent before the child starts.

@@ -7,9 +7,10 @@
 
 #include "runtime/core/process_flags.h"
 #include "runtime/display/text_raster.h"
-#include "runtime/core/statement.h"
+#include "runtime/statements/statement.h"
 #include "runtime/keyboard/input_statement.h"
 #include "runtime/numbers/rnd_timer.h"
+#include "runtime/statements/randomize_statement.h"
 #include "runtime/numbers/text_to_number.h"
 #include "runtime/platform/threads.h"
 #include "runtime/screen/cursor_statements.h"

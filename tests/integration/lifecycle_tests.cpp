@@ -9,7 +9,7 @@
 #include <string>
 
 #include "runtime/core/process_flags.h"
-#include "runtime/core/statement.h"
+#include "runtime/statements/statement.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
 #include "tests/integration/headless.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/core/command_line.h"
+#include "runtime/lifecycle/command_line.h"
 #include "runtime/core/exe_directory.h"
 
 TEST(ExeDirectory, PathIsCutAtItsLastSeparator)

@@ -1,4 +1,4 @@
-#include "runtime/core/command_line.h"
+#include "runtime/lifecycle/command_line.h"
 
 string_descriptor* command_line = nullptr;
 

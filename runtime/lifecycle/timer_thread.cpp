@@ -1,4 +1,4 @@
-#include "runtime/core/timer_thread.h"
+#include "runtime/lifecycle/timer_thread.h"
 
 #include "runtime/core/process_flags.h"
 #include "runtime/numbers/clock_ms.h"

@@ -1,15 +1,13 @@
-#include "runtime/core/program_thread.h"
+#include "runtime/lifecycle/program_thread.h"
 
 #include <csignal>
 
 #include "runtime/core/process_flags.h"
-#include "runtime/errors/error_dispatch.h"
 #include "runtime/errors/error_raise.h"
-#include "runtime/platform/threads.h"
+#include "runtime/statements/event_check.h"
 #include "runtime/strings/string_store.h"
 
 program_body_fn program_body = nullptr;
-uint32_t temp_mark = 1;
 
 // Integer division faults end the program as critical error 11. Floating-point
 // exceptions stay masked, so a float division by zero gives an infinity and
@@ -34,29 +32,4 @@ void program_thread_main()
         program_body();
     // A body that runs out of statements waits like one that was stopped.
     end_wait();
-}
-
-void event_check(uint32_t source_line)
-{
-    event_pending.store(0);
-    while (suspend_flag.load() || stop_flag.load()) {
-        if (stop_flag.load())
-            end_wait();
-        platform_sleep_ms(10);
-    }
-    if (new_error != 0) {
-        error_source_line = source_line;
-        error_dispatch();
-    }
-    // No traps are ever armed by this program, so there is nothing to
-    // dispatch when no error is pending.
-}
-
-void end_wait()
-{
-    thread_exit_bits.fetch_or(1);
-    while (!stop_flag.load())
-        platform_sleep_ms(16);
-    for (;;)
-        platform_sleep_ms(16);
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/process_flags.h"
-#include "runtime/core/program_thread.h"
+#include "runtime/statements/event_check.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/strings/string_store.h"
 #include "runtime/strings/strings.h"

@@ -1,5 +1,5 @@
-#include "runtime/core/program_thread.h"
-#include "runtime/core/startup.h"
+#include "runtime/lifecycle/program_thread.h"
+#include "runtime/lifecycle/startup.h"
 
 void game_program_body();
 

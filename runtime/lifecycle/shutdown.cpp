@@ -1,4 +1,4 @@
-#include "runtime/core/shutdown.h"
+#include "runtime/lifecycle/shutdown.h"
 
 #include "runtime/core/process_flags.h"
 #include "runtime/files/file_table.h"
