@@ -3,24 +3,17 @@
 #pragma once
 
 #include "runtime/core/conventional_memory.h"
-#include "runtime/display/glyphs.h"
-#include "runtime/display/palettes.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/strings/string_store.h"
 
 inline void strings_ready_for_bench()
 {
-    string_stores_init();
     conventional_memory_clear();
-    string_constants_init();
+    strings_start();
 }
 
 inline void screen_ready_for_bench()
 {
     strings_ready_for_bench();
-    font_tables_init();
-    image_table_init();
-    palettes_init();
-    glyphs_init();
-    text_screen_setup();
+    screen_start();
 }

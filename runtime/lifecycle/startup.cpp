@@ -1,18 +1,14 @@
 #include "runtime/lifecycle/startup.h"
 
-#include "runtime/core/arena.h"
 #include "runtime/lifecycle/command_line.h"
-#include "runtime/core/conventional_memory.h"
+#include "runtime/core/core_start.h"
 #include "runtime/core/exe_directory.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/lifecycle/program_thread.h"
-#include "runtime/core/slot_list.h"
 #include "runtime/lifecycle/timer_thread.h"
 #include "runtime/display/display_loop.h"
 #include "runtime/display/frame_ring.h"
-#include "runtime/display/glyphs.h"
 #include "runtime/display/presentation.h"
-#include "runtime/display/palettes.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/display/window.h"
 #include "runtime/keyboard/key_intake.h"
@@ -36,26 +32,15 @@ void runtime_prepare(int argc, char** argv)
     clock_start();
     presentation_reset();
     frame_ring_init();
-    string_stores_init();
-    slot_lists_create();
+    core_start();
     timer_table_init();
     exe_directory_enter();
     environment_count = platform_environment_count();
-    font_tables_init();
-    image_table_init();
-    arena_init();
-    conventional_memory_clear();
-    string_constants_init();
+    strings_start();
     command_line_init(argc, argv);
     timer_calibrate();
     key_state_startup_sync();
-    palettes_init();
-    glyphs_init();
-    text_screen_setup();
-    // Two small true-colour images follow the pages (indices 10 and 11),
-    // so the first image a statement makes has index 12.
-    image_new(16, 16, 32);
-    image_new(32, 32, 32);
+    screen_start();
 }
 
 void runtime_start_threads()

@@ -98,6 +98,12 @@ void image_set_font(int32_t font, screen_image* image);
 void palette_reset(screen_image* image);
 void text_screen_setup();
 
+// The screen's start: font metrics, the image table, the working colour
+// tables and glyph sets, the 80 x 25 text screen, then the two small
+// true-colour images that follow the pages (indices 10 and 11), so that the
+// first image a statement makes has index 12.
+void screen_start();
+
 // The attribute byte of a cell written with the image's colours and the
 // given background.
 inline uint8_t text_attribute(const screen_image* image, uint32_t background)

@@ -54,6 +54,10 @@ void string_stores_init();
 // (after the conventional memory block is cleared).
 void string_constants_init();
 
+// The strings' start: the stores, then the constants. The conventional
+// memory block must be clear by then, since the constants live in its low area.
+void strings_start();
+
 // Appends a descriptor to a store's list, compacting the list first when full.
 void string_list_append(string_list& list, string_descriptor* d, int critical_number);
 // Squeezes out empty entries; doubles the capacity when half or more is live.

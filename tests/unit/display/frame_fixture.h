@@ -13,7 +13,6 @@ protected:
     void SetUp() override
     {
         TextScreen::SetUp();
-        glyphs_init();
         frame_ring_init();
         text_raster_reset();
     }

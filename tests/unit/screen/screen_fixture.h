@@ -2,7 +2,6 @@
 // cells.
 #pragma once
 
-#include "runtime/display/palettes.h"
 #include "runtime/screen/cursor_statements.h"
 #include "runtime/screen/print.h"
 #include "runtime/screen/screen_image.h"
@@ -13,12 +12,7 @@ protected:
     void SetUp() override
     {
         StringRuntime::SetUp();
-        font_tables_init();
-        image_table_init();
-        palettes_init();
-        text_screen_setup();
-        image_new(16, 16, 32);
-        image_new(32, 32, 32);
+        screen_start();
         page = dest_image;
     }
 

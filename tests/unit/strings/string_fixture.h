@@ -20,9 +20,8 @@ class StringRuntime : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        string_stores_init();
         conventional_memory_clear();
-        string_constants_init();
+        strings_start();
         new_error = 0;
         mark = temp_count;
     }
