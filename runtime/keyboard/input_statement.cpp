@@ -125,133 +125,180 @@ static void input_cursor_invert(screen_image* image)
         }
 }
 
+// One INPUT statement's working state, from its first key to Enter.
+struct input_session {
+    int32_t count = 0;           // variables to fill
+    bool newline = false;        // Enter ends the line on the screen
+    bool line_input = false;     // the whole line goes to one string
+    int32_t saved_autodisplay = 0;
+    int32_t saved_source = 0;
+    uint8_t saved_cursor_show = 0;
+    uint32_t mark = 0;           // temporaries released down to it after every step
+    input_redraw redraw{};
+    std::string candidate;       // the line with the key being judged
+    std::string accepted;        // the line as last accepted
+    std::vector<std::string> fields;
+    int tab_spaces = 0;          // spaces a Tab still has to type
+    bool judge = false;          // the candidate waits for the judge
+};
+
+// Saves what INPUT changes, takes the two page copies the redraw needs and
+// clears the variables.
+static void input_begin(input_session& in)
+{
+    in.saved_autodisplay = autodisplay.exchange(1);
+    in.saved_source = source_handle();
+    source_select(dest_handle());
+
+    in.redraw.real_dest = dest_handle();
+    in.redraw.snapshot = image_copy(in.redraw.real_dest);
+    if (in.redraw.snapshot == -1)
+        error_raise(516);
+    in.redraw.work = image_copy(in.redraw.real_dest);
+    if (in.redraw.work == -1)
+        error_raise(517);
+    in.redraw.cursor_x = dest_image->cursor_x;
+    in.redraw.cursor_y = dest_image->cursor_y;
+    in.redraw.wrap_pending = dest_image->wrap_pending;
+
+    if ((input_arguments[1].type & TYPE_STRING) && (input_arguments[1].type & TYPE_LINE_INPUT)) {
+        in.line_input = true;
+        input_arguments[1].type &= ~TYPE_LINE_INPUT;
+    }
+    in.saved_cursor_show = dest_image->cursor_show;
+    dest_image->cursor_show = 1;
+    clear_variables(in.count);
+    in.mark = temp_count;
+}
+
+// Judges the candidate line: accepted, it becomes the line; refused, its
+// last key is taken back off the screen. False when the refusal leaves
+// another candidate to judge at once.
+static bool input_judge(input_session& in)
+{
+    bool valid = split_fields(in.candidate, in.line_input, in.count, in.fields);
+    if (valid) {
+        const input_argument& argument = input_arguments[in.fields.size()];
+        valid = numeric_field_accept(in.fields.back(), argument.type, argument.target);
+    }
+    temp_release(in.mark, 0);
+    if (valid) {
+        in.accepted = in.candidate;
+    } else if (!in.candidate.empty()) {
+        in.candidate.pop_back();
+        in.redraw.draw(in.candidate);
+        temp_release(in.mark, 0);
+        return false;
+    }
+    in.judge = false;
+    return true;
+}
+
+// Waits for a one-character key (or the next space of a Tab), keeping the
+// bitmap cursor drawn while it waits. False when the program is stopping.
+static bool input_wait_key(input_session& in, uint8_t& key)
+{
+    bool cursor_drawn = false;
+    for (;;) {
+        if (!dest_image->text && input_cursor_wanted(dest_image) != cursor_drawn) {
+            input_cursor_invert(dest_image);
+            cursor_drawn = !cursor_drawn;
+        }
+        std::string typed;
+        if (in.tab_spaces > 0) {
+            --in.tab_spaces;
+            typed = " ";
+        } else {
+            platform_sleep_ms(10);
+            const string_descriptor* k = inkey();
+            typed.assign(reinterpret_cast<const char*>(k->chars), k->length);
+        }
+        temp_release(in.mark, 0);
+        if (stop_flag.load())
+            return false;
+        if (typed.size() == 1) {
+            key = static_cast<uint8_t>(typed[0]);
+            break;
+        }
+    }
+    if (cursor_drawn)
+        input_cursor_invert(dest_image);
+    return true;
+}
+
+// Enter: ends the line, gives back what INPUT changed and, when the program
+// had automatic display off, waits until the display side has shown the page.
+static void input_end(input_session& in)
+{
+    if (in.newline)
+        print_string(empty_string, true);
+    dest_image->cursor_show = in.saved_cursor_show;
+    image_free(in.redraw.snapshot);
+    image_free(in.redraw.work);
+    temp_release(in.mark, 0);
+    if (in.saved_autodisplay == 0) {
+        autodisplay.store(-1);
+        while (autodisplay.load() != 0 && !stop_flag.load())
+            platform_sleep_ms(1);
+    }
+    source_select(in.saved_source);
+}
+
+// The line editor's answer to one key other than Enter.
+static void input_edit(input_session& in, uint8_t key)
+{
+    switch (key) {
+    case 7:
+        print_text("\a");
+        break;
+    case 8:
+        if (!in.candidate.empty()) {
+            in.candidate.pop_back();
+            in.redraw.draw(in.candidate);
+            in.judge = true;
+        }
+        break;
+    case 9:
+        in.tab_spaces = 8 - static_cast<int>(in.accepted.size() & 7);
+        break;
+    case 10:
+    case 11:
+    case 12:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+        break;
+    default:
+        if (in.accepted.size() >= INPUT_LINE_LIMIT)
+            break;
+        in.accepted += static_cast<char>(key);
+        print_text(std::string(1, static_cast<char>(key)));
+        temp_release(in.mark, 0);
+        in.candidate = in.accepted;
+        in.judge = true;
+        break;
+    }
+}
+
 void input_statement(int32_t count, bool newline)
 {
     if (new_error)
         return;
-    const int32_t saved_autodisplay = autodisplay.exchange(1);
-    const int32_t saved_source = source_handle();
-    source_select(dest_handle());
-
-    input_redraw redraw{};
-    redraw.real_dest = dest_handle();
-    redraw.snapshot = image_copy(redraw.real_dest);
-    if (redraw.snapshot == -1)
-        error_raise(516);
-    redraw.work = image_copy(redraw.real_dest);
-    if (redraw.work == -1)
-        error_raise(517);
-    redraw.cursor_x = dest_image->cursor_x;
-    redraw.cursor_y = dest_image->cursor_y;
-    redraw.wrap_pending = dest_image->wrap_pending;
-
-    bool line_input = false;
-    if ((input_arguments[1].type & TYPE_STRING) && (input_arguments[1].type & TYPE_LINE_INPUT)) {
-        line_input = true;
-        input_arguments[1].type &= ~TYPE_LINE_INPUT;
-    }
-    const uint8_t saved_cursor_show = dest_image->cursor_show;
-    dest_image->cursor_show = 1;
-    clear_variables(count);
-
-    const uint32_t mark = temp_count;
-    std::string candidate, accepted;
-    std::vector<std::string> fields;
-    int tab_spaces = 0;
-    bool judge = false;
+    input_session in;
+    in.count = count;
+    in.newline = newline;
+    input_begin(in);
     for (;;) {
-        if (judge) {
-            bool valid = split_fields(candidate, line_input, count, fields);
-            if (valid) {
-                const input_argument& argument = input_arguments[fields.size()];
-                valid = numeric_field_accept(fields.back(), argument.type, argument.target);
-            }
-            temp_release(mark, 0);
-            if (valid) {
-                accepted = candidate;
-            } else if (!candidate.empty()) {
-                candidate.pop_back();
-                redraw.draw(candidate);
-                temp_release(mark, 0);
-                continue;
-            }
-            judge = false;
-        }
-
-        // Wait for a one-character key.
-        uint8_t key;
-        bool cursor_drawn = false;
-        for (;;) {
-            if (!dest_image->text && input_cursor_wanted(dest_image) != cursor_drawn) {
-                input_cursor_invert(dest_image);
-                cursor_drawn = !cursor_drawn;
-            }
-            std::string typed;
-            if (tab_spaces > 0) {
-                --tab_spaces;
-                typed = " ";
-            } else {
-                platform_sleep_ms(10);
-                const string_descriptor* k = inkey();
-                typed.assign(reinterpret_cast<const char*>(k->chars), k->length);
-            }
-            temp_release(mark, 0);
-            if (stop_flag.load())
-                return;
-            if (typed.size() == 1) {
-                key = static_cast<uint8_t>(typed[0]);
-                break;
-            }
-        }
-        if (cursor_drawn)
-            input_cursor_invert(dest_image);
-
-        switch (key) {
-        case 7:
-            print_text("\a");
-            break;
-        case 8:
-            if (!candidate.empty()) {
-                candidate.pop_back();
-                redraw.draw(candidate);
-                judge = true;
-            }
-            break;
-        case 9:
-            tab_spaces = 8 - static_cast<int>(accepted.size() & 7);
-            break;
-        case 10:
-        case 11:
-        case 12:
-        case 28:
-        case 29:
-        case 30:
-        case 31:
-            break;
-        case 13: {
-            if (newline)
-                print_string(empty_string, true);
-            dest_image->cursor_show = saved_cursor_show;
-            image_free(redraw.snapshot);
-            image_free(redraw.work);
-            temp_release(mark, 0);
-            if (saved_autodisplay == 0) {
-                autodisplay.store(-1);
-                while (autodisplay.load() != 0 && !stop_flag.load())
-                    platform_sleep_ms(1);
-            }
-            source_select(saved_source);
+        if (in.judge && !input_judge(in))
+            continue;
+        uint8_t key = 0;
+        if (!input_wait_key(in, key))
+            return;
+        if (key == 13) {
+            input_end(in);
             return;
         }
-        default:
-            if (accepted.size() >= INPUT_LINE_LIMIT)
-                break;
-            accepted += static_cast<char>(key);
-            print_text(std::string(1, static_cast<char>(key)));
-            temp_release(mark, 0);
-            candidate = accepted;
-            judge = true;
-            break;
-        }
+        input_edit(in, key);
     }
 }
