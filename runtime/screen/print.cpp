@@ -108,90 +108,114 @@ static bool past_right_edge(const screen_image* image)
     return !(image->width - w >= w * (image->cursor_x - 1));
 }
 
+// A break left pending by a character written into the last column: text
+// to print takes it, an empty PRINT that ends its line turns it into the
+// break it asks for.
+static void print_take_pending_break(screen_image* image, const string_descriptor* s, bool newline)
+{
+    if (!image->wrap_pending)
+        return;
+    if (s->length > 0) {
+        image->wrap_pending = 0;
+        print_newline();
+    } else if (newline) {
+        image->wrap_pending = 0;
+    }
+}
+
+// The control characters that move the cursor, clear the screen or sound;
+// false for a character that is written.
+static bool print_control(screen_image* image, uint8_t ch, int32_t columns)
+{
+    switch (ch) {
+    case 28:
+        if (!(image->cursor_y >= image->bottom_row && image->cursor_x >= columns)) {
+            image->cursor_x += 1;
+            if (image->cursor_x > columns) {
+                image->cursor_y += 1;
+                image->cursor_x = 1;
+            }
+        }
+        return true;
+    case 29:
+        if (!(image->cursor_x == 1 && (image->cursor_y == image->top_row || image->cursor_y > image->bottom_row))) {
+            image->cursor_x -= 1;
+            if (image->cursor_x == 0) {
+                image->cursor_y -= 1;
+                image->cursor_x = static_cast<int16_t>(columns);
+            }
+        }
+        return true;
+    case 30:
+        if (image->top_row < image->cursor_y && image->cursor_y <= image->bottom_row)
+            image->cursor_y -= 1;
+        return true;
+    case 31:
+        if (image->top_row <= image->cursor_y && image->cursor_y < image->bottom_row)
+            image->cursor_y += 1;
+        return true;
+    case 12:
+        cls(0, 0, 0);
+        return true;
+    case 11:
+        image->cursor_x = 1;
+        image->cursor_y = image->top_row;
+        return true;
+    case 7:
+        platform_sleep_ms(250);
+        return true;
+    case 10:
+    case 13:
+        print_newline();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Writes one character (a tab as spaces up to and including the next column
+// that is a multiple of 8) and wraps at the right edge: at once when more
+// follows or the PRINT ends its line, otherwise as a pending break. True
+// when the last write ended the line.
+static bool print_write(screen_image* image, uint8_t ch, bool more_follows)
+{
+    const bool tab = ch == 9;
+    bool line_ended;
+    bool again;
+    do {
+        const int32_t written_at = image->cursor_x;
+        put_char_at_cursor(tab ? ' ' : ch);
+        image->cursor_x += 1;
+        line_ended = false;
+        if (past_right_edge(image)) {
+            if (more_follows || (tab && written_at % 8 != 0)) {
+                print_newline();
+                line_ended = true;
+            } else {
+                image->cursor_x = static_cast<int16_t>(
+                    image->text ? image->width : image->width / font_width[image->font % FONT_TABLE_SIZE]);
+                image->wrap_pending = 1;
+            }
+        }
+        again = tab && written_at % 8 != 0;
+    } while (again);
+    return line_ended;
+}
+
 void print_string(const string_descriptor* s, bool newline)
 {
     if (new_error)
         return;
     screen_image* image = dest_image;
-    if (image->wrap_pending) {
-        if (s->length > 0) {
-            image->wrap_pending = 0;
-            print_newline();
-        } else if (newline) {
-            // The pending break becomes the one asked for.
-            image->wrap_pending = 0;
-        }
-    }
+    print_take_pending_break(image, s, newline);
     const int32_t columns = image_columns(image);
     bool line_ended = false;
     for (int32_t i = 0; i < s->length; ++i) {
         line_ended = false;
-        uint8_t ch = s->chars[i];
-        switch (ch) {
-        case 28:
-            if (!(image->cursor_y >= image->bottom_row && image->cursor_x >= columns)) {
-                image->cursor_x += 1;
-                if (image->cursor_x > columns) {
-                    image->cursor_y += 1;
-                    image->cursor_x = 1;
-                }
-            }
+        const uint8_t ch = s->chars[i];
+        if (print_control(image, ch, columns))
             continue;
-        case 29:
-            if (!(image->cursor_x == 1 && (image->cursor_y == image->top_row || image->cursor_y > image->bottom_row))) {
-                image->cursor_x -= 1;
-                if (image->cursor_x == 0) {
-                    image->cursor_y -= 1;
-                    image->cursor_x = static_cast<int16_t>(columns);
-                }
-            }
-            continue;
-        case 30:
-            if (image->top_row < image->cursor_y && image->cursor_y <= image->bottom_row)
-                image->cursor_y -= 1;
-            continue;
-        case 31:
-            if (image->top_row <= image->cursor_y && image->cursor_y < image->bottom_row)
-                image->cursor_y += 1;
-            continue;
-        case 12:
-            cls(0, 0, 0);
-            continue;
-        case 11:
-            image->cursor_x = 1;
-            image->cursor_y = image->top_row;
-            continue;
-        case 7:
-            platform_sleep_ms(250);
-            continue;
-        case 10:
-        case 13:
-            print_newline();
-            continue;
-        default:
-            break;
-        }
-        // A tab writes spaces up to and including the next column that is a
-        // multiple of 8.
-        const bool tab = ch == 9;
-        bool again;
-        do {
-            const int32_t written_at = image->cursor_x;
-            put_char_at_cursor(tab ? ' ' : ch);
-            image->cursor_x += 1;
-            line_ended = false;
-            if (past_right_edge(image)) {
-                if (newline || i + 1 < s->length || (tab && written_at % 8 != 0)) {
-                    print_newline();
-                    line_ended = true;
-                } else {
-                    image->cursor_x = static_cast<int16_t>(
-                        image->text ? image->width : image->width / font_width[image->font % FONT_TABLE_SIZE]);
-                    image->wrap_pending = 1;
-                }
-            }
-            again = tab && written_at % 8 != 0;
-        } while (again);
+        line_ended = print_write(image, ch, newline || i + 1 < s->length);
     }
     if (newline && !line_ended)
         print_newline();
