@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "runtime/strings/string_store.h"
+#include "runtime/strings/string_stores.h"
 #include "runtime/strings/strings.h"
 
 // The two stores seen alike by assignment: where characters go, how far
@@ -15,21 +16,21 @@ struct store_view {
 static store_view store_of(const string_descriptor* d)
 {
     if (d->in_low_memory)
-        return {low_base, low_top, &low_list, false};
-    return {heap_base, heap_size, &heap_list, true};
+        return {stores.low_base, stores.low_top, &stores.low_list, false};
+    return {stores.heap_base, stores.heap_size, &stores.heap_list, true};
 }
 
 static size_t store_used(const store_view& store)
 {
-    return store.heap ? heap_used : low_used;
+    return store.heap ? stores.heap_used : stores.low_used;
 }
 
 static void store_set_used(const store_view& store, size_t used)
 {
     if (store.heap)
-        heap_used = used;
+        stores.heap_used = used;
     else
-        low_used = static_cast<uint32_t>(used);
+        stores.low_used = static_cast<uint32_t>(used);
 }
 
 // Fixed-length destination: the source is cut or padded with spaces.
@@ -48,7 +49,7 @@ static void assign_steal(string_descriptor* dst, string_descriptor* src)
     list.entries[dst->list_slot] = EMPTY_ENTRY;
     list.entries[src->list_slot] = dst;
     dst->list_slot = src->list_slot;
-    temp_list[src->temp_slot] = EMPTY_ENTRY;
+    stores.temp_list[src->temp_slot] = EMPTY_ENTRY;
     if (static_cast<uint32_t>(src->temp_slot) == temp_count - 1)
         --temp_count;
     dst->chars = src->chars;

@@ -1,17 +1,18 @@
 #include <cstring>
 
 #include "runtime/strings/string_store.h"
+#include "runtime/strings/string_stores.h"
 #include "runtime/strings/strings.h"
 
 string_descriptor* string_new(uint32_t length, bool temporary)
 {
-    if (heap_used + length + HEAP_SLACK > heap_size)
+    if (stores.heap_used + length + HEAP_SLACK > stores.heap_size)
         heap_compact(size_t{length} + HEAP_SLACK);
     string_descriptor* d = descriptor_take();
     d->length = static_cast<int32_t>(length);
-    d->chars = heap_base + heap_used;
-    heap_used += length + HEAP_SLACK;
-    string_list_append(heap_list, d, 510);
+    d->chars = stores.heap_base + stores.heap_used;
+    stores.heap_used += length + HEAP_SLACK;
+    string_list_append(stores.heap_list, d, 510);
     if (temporary)
         temp_register(d);
     return d;
@@ -19,16 +20,16 @@ string_descriptor* string_new(uint32_t length, bool temporary)
 
 string_descriptor* string_new_low(uint32_t length, bool temporary)
 {
-    if (uint64_t{low_used} + length > low_top)
+    if (uint64_t{stores.low_used} + length > stores.low_top)
         low_area_compact(length);
     string_descriptor* d = descriptor_take();
-    if (uint64_t{low_used} + length > low_top)
+    if (uint64_t{stores.low_used} + length > stores.low_top)
         low_area_compact(length);
     d->in_low_memory = 1;
     d->length = static_cast<int32_t>(length);
-    d->chars = low_base + low_used;
-    low_used += length;
-    string_list_append(low_list, d, 509);
+    d->chars = stores.low_base + stores.low_used;
+    stores.low_used += length;
+    string_list_append(stores.low_list, d, 509);
     if (temporary)
         temp_register(d);
     else
@@ -61,7 +62,7 @@ string_descriptor* string_new_fixed(uint8_t* memory, int32_t length, bool tempor
     d->is_fixed = 1;
     if (temporary)
         temp_register(d);
-    else if (memory > low_base && memory < low_base + LOW_AREA_SIZE - 1)
+    else if (memory > stores.low_base && memory < stores.low_base + LOW_AREA_SIZE - 1)
         low_header_take(d, 515);
     return d;
 }
@@ -72,19 +73,19 @@ string_descriptor* string_make_temporary(string_descriptor* d)
     return d;
 }
 
-// Drops trailing empty entries and sets heap_used just past the last live
+// Drops trailing empty entries and sets stores.heap_used just past the last live
 // string's slack.
 static void heap_trim_end()
 {
-    while (heap_list.count > 0 && heap_list.entries[heap_list.count - 1] == EMPTY_ENTRY)
-        --heap_list.count;
-    if (heap_list.count == 0) {
-        heap_used = 0;
+    while (stores.heap_list.count > 0 && stores.heap_list.entries[stores.heap_list.count - 1] == EMPTY_ENTRY)
+        --stores.heap_list.count;
+    if (stores.heap_list.count == 0) {
+        stores.heap_used = 0;
         return;
     }
-    const string_descriptor* last = heap_list.entries[heap_list.count - 1];
-    size_t end = last->chars + last->length - heap_base + HEAP_SLACK;
-    heap_used = end < heap_size ? end : heap_size;
+    const string_descriptor* last = stores.heap_list.entries[stores.heap_list.count - 1];
+    size_t end = last->chars + last->length - stores.heap_base + HEAP_SLACK;
+    stores.heap_used = end < stores.heap_size ? end : stores.heap_size;
 }
 
 void string_free(string_descriptor* d)
@@ -93,17 +94,17 @@ void string_free(string_descriptor* d)
     // undo; the field stays for the record's sake.
     d->field_link = nullptr;
     if (d->temp_slot != 0) {
-        temp_list[d->temp_slot] = EMPTY_ENTRY;
-        while (temp_count > 1 && temp_list[temp_count - 1] == EMPTY_ENTRY)
+        stores.temp_list[d->temp_slot] = EMPTY_ENTRY;
+        while (temp_count > 1 && stores.temp_list[temp_count - 1] == EMPTY_ENTRY)
             --temp_count;
     }
     if (!d->is_fixed && !d->is_read_only) {
         if (d->in_low_memory) {
-            low_list.entries[d->list_slot] = EMPTY_ENTRY;
-            if (d->list_slot == low_list.count - 1)
-                --low_list.count;
+            stores.low_list.entries[d->list_slot] = EMPTY_ENTRY;
+            if (d->list_slot == stores.low_list.count - 1)
+                --stores.low_list.count;
         } else {
-            heap_list.entries[d->list_slot] = EMPTY_ENTRY;
+            stores.heap_list.entries[d->list_slot] = EMPTY_ENTRY;
             heap_trim_end();
         }
     }
@@ -113,7 +114,7 @@ void string_free(string_descriptor* d)
 int32_t temp_release(uint32_t mark, int32_t value)
 {
     while (temp_count > mark) {
-        string_descriptor* d = temp_list[--temp_count];
+        string_descriptor* d = stores.temp_list[--temp_count];
         if (d != EMPTY_ENTRY) {
             // Cleared first so that string_free does not walk the list again.
             d->temp_slot = 0;
@@ -133,8 +134,8 @@ string_descriptor* string_temp_copy(const void* chars, int32_t length)
 
 void string_constants_init()
 {
-    low_top -= 8;
-    std::memset(low_base + low_top, 0, 8);
+    stores.low_top -= 8;
+    std::memset(stores.low_base + stores.low_top, 0, 8);
     empty_string = string_new_low(0, false);
     one_space_string = string_new_low(1, false);
     one_space_string->chars[0] = ' ';

@@ -1,4 +1,5 @@
 #include "runtime/strings/string_store.h"
+#include "runtime/strings/string_stores.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,19 +7,8 @@
 #include "runtime/core/conventional_memory.h"
 #include "runtime/errors/error_raise.h"
 
-uint8_t* heap_base = nullptr;
-size_t heap_size = 0;
-size_t heap_used = 0;
-string_list heap_list;
-
-uint8_t* low_base = conventional_memory + LOW_AREA_OFFSET;
-uint32_t low_used = LOW_AREA_UNUSED;
-uint32_t low_top = LOW_AREA_SIZE;
-string_list low_list;
-
-string_descriptor** temp_list = nullptr;
+string_stores stores;
 uint32_t temp_count = 1;
-uint32_t temp_capacity = 0;
 
 string_descriptor* empty_string = nullptr;
 string_descriptor* one_space_string = nullptr;
@@ -33,16 +23,16 @@ static void string_list_init(string_list& list)
 void string_stores_init()
 {
     descriptor_pool_init();
-    string_list_init(heap_list);
-    string_list_init(low_list);
-    temp_capacity = STRING_LIST_INITIAL_CAPACITY;
-    temp_list = static_cast<string_descriptor**>(std::calloc(temp_capacity + 1, sizeof(string_descriptor*)));
+    string_list_init(stores.heap_list);
+    string_list_init(stores.low_list);
+    stores.temp_capacity = STRING_LIST_INITIAL_CAPACITY;
+    stores.temp_list = static_cast<string_descriptor**>(std::calloc(stores.temp_capacity + 1, sizeof(string_descriptor*)));
     temp_count = 1;
-    heap_size = STRING_HEAP_INITIAL_SIZE;
-    heap_base = static_cast<uint8_t*>(std::malloc(heap_size));
-    heap_used = 0;
-    low_used = LOW_AREA_UNUSED;
-    low_top = LOW_AREA_SIZE;
+    stores.heap_size = STRING_HEAP_INITIAL_SIZE;
+    stores.heap_base = static_cast<uint8_t*>(std::malloc(stores.heap_size));
+    stores.heap_used = 0;
+    stores.low_used = LOW_AREA_UNUSED;
+    stores.low_top = LOW_AREA_SIZE;
 }
 
 void strings_start()
@@ -85,11 +75,11 @@ void string_list_compact(string_list& list, int critical_number)
 
 void heap_compact(size_t need)
 {
-    if (heap_list.count > 0) {
-        uint8_t* cursor = heap_base;
-        heap_used = 0;
-        for (int32_t i = 0; i < heap_list.count; ++i) {
-            string_descriptor* d = heap_list.entries[i];
+    if (stores.heap_list.count > 0) {
+        uint8_t* cursor = stores.heap_base;
+        stores.heap_used = 0;
+        for (int32_t i = 0; i < stores.heap_list.count; ++i) {
+            string_descriptor* d = stores.heap_list.entries[i];
             if (d == EMPTY_ENTRY)
                 continue;
             // Small gaps are left alone: moving a string to win 32 bytes back
@@ -99,32 +89,32 @@ void heap_compact(size_t need)
                 d->chars = cursor;
             }
             cursor = d->chars + d->length;
-            heap_used = cursor - heap_base;
+            stores.heap_used = cursor - stores.heap_base;
         }
     }
-    if (need + 2 * heap_used + HEAP_SLACK < heap_size)
+    if (need + 2 * stores.heap_used + HEAP_SLACK < stores.heap_size)
         return;
-    size_t grown_size = need + 2 * heap_size;
-    auto* grown = static_cast<uint8_t*>(std::realloc(heap_base, grown_size));
+    size_t grown_size = need + 2 * stores.heap_size;
+    auto* grown = static_cast<uint8_t*>(std::realloc(stores.heap_base, grown_size));
     if (!grown)
         error_raise(512);
-    if (grown != heap_base) {
-        for (int32_t i = 0; i < heap_list.count; ++i) {
-            string_descriptor* d = heap_list.entries[i];
+    if (grown != stores.heap_base) {
+        for (int32_t i = 0; i < stores.heap_list.count; ++i) {
+            string_descriptor* d = stores.heap_list.entries[i];
             if (d != EMPTY_ENTRY)
-                d->chars = grown + (d->chars - heap_base);
+                d->chars = grown + (d->chars - stores.heap_base);
         }
     }
-    heap_base = grown;
-    heap_size = grown_size;
+    stores.heap_base = grown;
+    stores.heap_size = grown_size;
 }
 
 void low_area_compact(uint32_t need)
 {
-    uint8_t* cursor = low_base + LOW_AREA_UNUSED;
-    low_used = LOW_AREA_UNUSED;
-    for (int32_t i = 0; i < low_list.count; ++i) {
-        string_descriptor* d = low_list.entries[i];
+    uint8_t* cursor = stores.low_base + LOW_AREA_UNUSED;
+    stores.low_used = LOW_AREA_UNUSED;
+    for (int32_t i = 0; i < stores.low_list.count; ++i) {
+        string_descriptor* d = stores.low_list.entries[i];
         if (d == EMPTY_ENTRY)
             continue;
         if (d->chars != cursor) {
@@ -133,27 +123,27 @@ void low_area_compact(uint32_t need)
             low_header_update(d);
         }
         cursor += d->length;
-        low_used += d->length;
+        stores.low_used += d->length;
     }
-    if (uint64_t{low_used} + need > low_top)
+    if (uint64_t{stores.low_used} + need > stores.low_top)
         error_raise(513);
 }
 
 void temp_register(string_descriptor* d)
 {
-    if (temp_count > temp_capacity) {
-        uint64_t capacity = uint64_t{temp_capacity} * 2;
+    if (temp_count > stores.temp_capacity) {
+        uint64_t capacity = uint64_t{stores.temp_capacity} * 2;
         auto* grown = capacity < UINT32_MAX
                           ? static_cast<string_descriptor**>(
-                                std::realloc(temp_list, (capacity + 1) * sizeof(string_descriptor*)))
+                                std::realloc(stores.temp_list, (capacity + 1) * sizeof(string_descriptor*)))
                           : nullptr;
         if (!grown)
             error_raise(511);
-        temp_list = grown;
-        temp_capacity = static_cast<uint32_t>(capacity);
+        stores.temp_list = grown;
+        stores.temp_capacity = static_cast<uint32_t>(capacity);
     }
     d->temp_slot = static_cast<int32_t>(temp_count);
-    temp_list[temp_count++] = d;
+    stores.temp_list[temp_count++] = d;
     d->is_temporary = 1;
 }
 
@@ -162,7 +152,7 @@ void low_header_update(string_descriptor* d)
     if (!d->low_memory_header)
         return;
     auto length = static_cast<uint16_t>(d->length);
-    auto offset = static_cast<uint16_t>(d->chars - low_base);
+    auto offset = static_cast<uint16_t>(d->chars - stores.low_base);
     uint8_t* h = d->low_memory_header;
     h[0] = length & 0xFF;
     h[1] = length >> 8;
@@ -172,10 +162,10 @@ void low_header_update(string_descriptor* d)
 
 void low_header_take(string_descriptor* d, int critical_number)
 {
-    low_top -= 4;
-    if (low_top < low_used)
+    stores.low_top -= 4;
+    if (stores.low_top < stores.low_used)
         error_raise(critical_number);
-    d->low_memory_header_offset = low_top;
-    d->low_memory_header = low_base + low_top;
+    d->low_memory_header_offset = stores.low_top;
+    d->low_memory_header = stores.low_base + stores.low_top;
     low_header_update(d);
 }

@@ -3,6 +3,7 @@
 
 #include "runtime/strings/string_bytes.h"
 #include "runtime/strings/string_ops.h"
+#include "runtime/strings/string_stores.h"
 #include "tests/unit/strings/string_fixture.h"
 
 TEST_F(StringRuntime, ConcatenationHandsBackANonEmptyOperandJoinedWithEmpty)
@@ -103,7 +104,7 @@ TEST_F(StringRuntime, SubstringOfADisposableTemporaryWorksInPlace)
     string_descriptor* copy = string_mid(lit, 2, 1, true);
     EXPECT_NE(copy, lit);
     EXPECT_EQ(text_of(copy), "E");
-    EXPECT_EQ(temp_list[lit_slot], EMPTY_ENTRY) << "the literal was released";
+    EXPECT_EQ(stores.temp_list[lit_slot], EMPTY_ENTRY) << "the literal was released";
 }
 
 TEST_F(StringRuntime, CodesAndBuiltStrings)

@@ -1,6 +1,7 @@
 // Descriptors, the stores, temporaries and assignment.
 #include <cstring>
 
+#include "runtime/strings/string_stores.h"
 #include "tests/unit/strings/string_fixture.h"
 
 TEST_F(StringRuntime, StatementTemporariesAreReleasedToTheMarkAndRecycled)
@@ -41,7 +42,7 @@ TEST_F(StringRuntime, AssigningATemporaryStealsItsCharacters)
     string_assign(v, t);
     EXPECT_EQ(v->chars, chars);
     EXPECT_EQ(v->list_slot, slot);
-    EXPECT_EQ(heap_list.entries[slot], v);
+    EXPECT_EQ(stores.heap_list.entries[slot], v);
     EXPECT_EQ(descriptor_free_count(), free_before + 1);
     EXPECT_EQ(temp_count, mark);
     temp_release(mark, 0);
@@ -69,7 +70,7 @@ TEST_F(StringRuntime, LongerValueGrowsTheLastStringInPlaceAndMovesAnEarlierOne)
     uint8_t* last_chars = last->chars;
     string_assign(last, literal("last, and much longer than the slack of thirty-two bytes"));
     EXPECT_EQ(last->chars, last_chars);
-    EXPECT_EQ(heap_used, static_cast<size_t>(last->chars + last->length - heap_base));
+    EXPECT_EQ(stores.heap_used, static_cast<size_t>(last->chars + last->length - stores.heap_base));
 
     // Within its slack, the first string grows where it stands.
     uint8_t* first_chars = first->chars;
@@ -79,7 +80,7 @@ TEST_F(StringRuntime, LongerValueGrowsTheLastStringInPlaceAndMovesAnEarlierOne)
     string_assign(first, literal(std::string(60, 'f')));
     EXPECT_GT(first->chars, last->chars);
     EXPECT_EQ(text_of(first), std::string(60, 'f'));
-    EXPECT_EQ(first->list_slot, heap_list.count - 1);
+    EXPECT_EQ(first->list_slot, stores.heap_list.count - 1);
     EXPECT_EQ(text_of(last), "last, and much longer than the slack of thirty-two bytes");
 }
 
@@ -100,15 +101,15 @@ TEST_F(StringRuntime, HeapUsedFollowsTheLastLiveString)
     string_descriptor* a = string_new(10, false);
     string_descriptor* b = string_new(20, false);
     string_descriptor* c = string_new(30, false);
-    EXPECT_EQ(heap_used, 10u + 20 + 30 + 3 * 32);
+    EXPECT_EQ(stores.heap_used, 10u + 20 + 30 + 3 * 32);
     string_free(b);
-    EXPECT_EQ(heap_used, 10u + 20 + 30 + 3 * 32) << "a hole in the middle stays";
+    EXPECT_EQ(stores.heap_used, 10u + 20 + 30 + 3 * 32) << "a hole in the middle stays";
     string_free(c);
-    EXPECT_EQ(heap_used, static_cast<size_t>(a->chars + 10 - heap_base) + 32);
-    EXPECT_EQ(heap_list.count, 1);
+    EXPECT_EQ(stores.heap_used, static_cast<size_t>(a->chars + 10 - stores.heap_base) + 32);
+    EXPECT_EQ(stores.heap_list.count, 1);
     string_free(a);
-    EXPECT_EQ(heap_used, 0u);
-    EXPECT_EQ(heap_list.count, 0);
+    EXPECT_EQ(stores.heap_used, 0u);
+    EXPECT_EQ(stores.heap_list.count, 0);
 }
 
 TEST_F(StringRuntime, CompactionKeepsCloseStringsAndGrowsOnlyWhenStillCrowded)
@@ -119,7 +120,7 @@ TEST_F(StringRuntime, CompactionKeepsCloseStringsAndGrowsOnlyWhenStillCrowded)
     uint8_t* b_chars = b->chars;
     heap_compact(0);
     EXPECT_EQ(b->chars, b_chars);
-    EXPECT_EQ(heap_size, STRING_HEAP_INITIAL_SIZE);
+    EXPECT_EQ(stores.heap_size, STRING_HEAP_INITIAL_SIZE);
 
     // A wide hole is closed; a mostly empty heap is not grown.
     string_descriptor* gap = string_new(1000, false);
@@ -128,19 +129,19 @@ TEST_F(StringRuntime, CompactionKeepsCloseStringsAndGrowsOnlyWhenStillCrowded)
     heap_compact(0);
     EXPECT_EQ(c->chars, b->chars + b->length);
     EXPECT_EQ(text_of(c), "cccc");
-    EXPECT_EQ(heap_used, static_cast<size_t>(c->chars + 4 - heap_base));
-    EXPECT_EQ(heap_size, STRING_HEAP_INITIAL_SIZE);
+    EXPECT_EQ(stores.heap_used, static_cast<size_t>(c->chars + 4 - stores.heap_base));
+    EXPECT_EQ(stores.heap_size, STRING_HEAP_INITIAL_SIZE);
 
     // Filling the heap: the allocation that does not fit compacts first and,
     // with the heap still more than half full, grows it to need + twice its size.
     string_descriptor* big = string_new(600000, false);
     std::memset(big->chars, 'x', 600000);
     string_descriptor* more = string_new(500000, false);
-    EXPECT_EQ(heap_size, 2 * STRING_HEAP_INITIAL_SIZE + 500000 + 32);
+    EXPECT_EQ(stores.heap_size, 2 * STRING_HEAP_INITIAL_SIZE + 500000 + 32);
     EXPECT_EQ(text_of(a), "aaaa");
     EXPECT_EQ(text_of(c), "cccc");
     EXPECT_EQ(big->chars[599999], 'x');
-    // Compaction left heap_used at the end of the last string, without slack.
+    // Compaction left stores.heap_used at the end of the last string, without slack.
     EXPECT_EQ(more->chars, big->chars + 600000);
 }
 
@@ -152,9 +153,9 @@ TEST_F(StringRuntime, HeapListIsCompactedWhenFullAndKeepsSlotsTrue)
         temp_release(mark, 0);
     }
     string_descriptor* last = variable("last");
-    EXPECT_LT(heap_list.count, 100);
-    EXPECT_EQ(heap_list.entries[first->list_slot], first);
-    EXPECT_EQ(heap_list.entries[last->list_slot], last);
+    EXPECT_LT(stores.heap_list.count, 100);
+    EXPECT_EQ(stores.heap_list.entries[first->list_slot], first);
+    EXPECT_EQ(stores.heap_list.entries[last->list_slot], last);
     EXPECT_EQ(text_of(first), "first");
 }
 
@@ -167,7 +168,7 @@ TEST_F(StringRuntime, LowMemoryConstantsAndHeaders)
 {
     EXPECT_EQ(empty_string->length, 0);
     EXPECT_EQ(text_of(one_space_string), " ");
-    EXPECT_EQ(one_space_string->chars, low_base + 256);
+    EXPECT_EQ(one_space_string->chars, stores.low_base + 256);
     EXPECT_EQ(empty_string->low_memory_header_offset, 65536u - 8 - 4);
     EXPECT_EQ(one_space_string->low_memory_header_offset, 65536u - 8 - 8);
     EXPECT_EQ(u16(one_space_string->low_memory_header), 1);
@@ -181,7 +182,7 @@ TEST_F(StringRuntime, LowMemoryConstantsAndHeaders)
     EXPECT_EQ(u16(low->low_memory_header), 5);
     string_free(gap);
     low_area_compact(0);
-    EXPECT_EQ(low->chars, low_base + 257);
+    EXPECT_EQ(low->chars, stores.low_base + 257);
     EXPECT_EQ(u16(low->low_memory_header + 2), 257);
     EXPECT_EQ(text_of(low), "hello");
 }

@@ -1,0 +1,68 @@
+// The inside of the string stores, for the strings module and its own tests:
+// where characters live, the lists that keep them in address order, and the
+// temporary list's array. Program thread only (and start-up before it).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/core/conventional_memory.h"
+#include "runtime/strings/string_descriptor.h"
+
+// Marks an entry whose string was released.
+inline string_descriptor* const EMPTY_ENTRY = reinterpret_cast<string_descriptor*>(~uintptr_t{0});
+
+// A store's list of strings (heap list, low-memory list): entries in
+// address order, released ones holding EMPTY_ENTRY. The array has
+// capacity + 1 entries.
+struct string_list {
+    string_descriptor** entries = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+};
+
+constexpr int32_t STRING_LIST_INITIAL_CAPACITY = 65535;
+constexpr size_t STRING_HEAP_INITIAL_SIZE = 1048576;
+constexpr uint32_t HEAP_SLACK = 32;
+constexpr uint32_t LOW_AREA_OFFSET = 0x500;
+constexpr uint32_t LOW_AREA_SIZE = 65536;
+constexpr uint32_t LOW_AREA_UNUSED = 256;
+
+struct string_stores {
+    // The string heap.
+    uint8_t* heap_base = nullptr;
+    size_t heap_size = 0;
+    size_t heap_used = 0;       // offset of the first byte after the last allocation
+    string_list heap_list;
+    // The low-memory string area, inside the conventional memory block.
+    uint8_t* low_base = conventional_memory + LOW_AREA_OFFSET;
+    uint32_t low_used = LOW_AREA_UNUSED;  // characters grow upwards from 256
+    uint32_t low_top = LOW_AREA_SIZE;     // headers grow downwards from here
+    string_list low_list;
+    // The temporary list, in creation order; entry 0 is never used. Its
+    // count, temp_count, is public: every statement end reads it.
+    string_descriptor** temp_list = nullptr;
+    uint32_t temp_capacity = 0;
+};
+
+extern string_stores stores;
+
+// The two halves of strings_start.
+void string_stores_init();
+void string_constants_init();
+
+// Appends a descriptor to a store's list, compacting the list first when full.
+void string_list_append(string_list& list, string_descriptor* d, int critical_number);
+// Squeezes out empty entries; doubles the capacity when half or more is live.
+void string_list_compact(string_list& list, int critical_number);
+
+// Moves heap strings down over holes wider than the slack, and grows the
+// heap when it stays more than half full for the need.
+void heap_compact(size_t need);
+// Moves low-memory strings down over every hole; the area never grows.
+void low_area_compact(uint32_t need);
+
+// Writes a low-memory string's header (length, offset) if it has one.
+void low_header_update(string_descriptor* d);
+// Takes a 4-byte header below low_top for d.
+void low_header_take(string_descriptor* d, int critical_number);
