@@ -45,6 +45,7 @@ void game_program_body()
     play_record_create();
 
 title:
+    // Lines 1-9: clear, the menu, wait for 1 (load) or 2 (new).
     L(1);
     cls(0, 0, 0);
     S(2);
@@ -67,6 +68,8 @@ title:
     }
 
 new_record:
+    // Lines 11-45: blank name slots 12-31, clear 33, file name 34, money 35,
+    // the new save file 36-45.
     L(11);
     for (int k = 1; k <= 20; ++k) {
         string_assign(game.name_slots[k], text(" "));
@@ -79,6 +82,8 @@ new_record:
     save_new_record();
 
 name_screen:
+    // Lines 46-92: clear 47, prompt and name slots 48, name codes to the save
+    // file 49-92.
     L(46);
     cls(0, 0, 0);
     S(47);
@@ -89,6 +94,8 @@ name_screen:
     save_name_codes();
 
 name_entry:
+    // Lines 93-150: key 95, Enter 96-97, Backspace 100-125, a character
+    // into the next slot 128-150.
     L(93);
     string_assign(game.key_text, inkey());
     S(95);
@@ -126,11 +133,15 @@ name_entry:
     goto name_entry;
 
 load:
+    // Lines 153-204: file name 154, the save file read 155-184, name slots
+    // from their codes 185-204.
     L(153);
     input_one("enter file name", game.save_file_name, TYPE_STRING, 154);
     load_record();
 
 main_screen:
+    // Lines 207-269: clear 208, the screen 210-214, key 216, save 217, stake
+    // keys 218-269 (key test and stake lines in bet_keys).
     L(207);
     cls(0, 0, 0);
     S(208);
@@ -174,6 +185,8 @@ main_screen:
     }
 
 stake_taken:
+    // Lines 275-283: cash less the stake 276, stake and question 277-278,
+    // y/n key 280-283.
     L(275);
     *game.cash = static_cast<float>(extended{*game.cash} - *game.bet);
     S(276);
@@ -197,6 +210,7 @@ stake_taken:
     }
 
 last_numbers:
+    // Lines 285-296: the last guesses read 286-294, shown 296.
     L(285);
     load_last_numbers();
     print_text_item("last numbers: ");
@@ -207,6 +221,8 @@ last_numbers:
     goto draw;
 
 new_numbers:
+    // Lines 298-320: prompt 299, seven guesses 300-320 (three lines each:
+    // label, INPUT, range test).
     L(298);
     print_text_item("guess 7 numbers(0 - 50)");
     print_line_end();
@@ -223,6 +239,8 @@ new_numbers:
     }
 
 draw:
+    // Lines 328-431: guesses saved 329-337, first draw 338-339, draws 2-10
+    // with their repeat tests 340-411, matching 413-431.
     L(328);
     save_guesses();
     randomize(timer_seconds(0, false), RANDOMIZE_VALUE);
@@ -262,6 +280,8 @@ draw:
     }
 
 payout:
+    // Lines 434-467: counter reset 435, multiplier 437-441, winnings and cash 443-444, results
+    // 445-448, cash saved 449-451, reset 452-454, out of money 455, SLEEP 467.
     L(434);
     *game.guess_counter = 0;
     S(435);
@@ -310,6 +330,7 @@ payout:
     goto main_screen;
 
 out_of_money:
+    // Lines 456-464: cash 0 saved 456-459, message 461, any key 463-464.
     *game.cash = 0;
     S(456);
     save_cash(457);
@@ -324,6 +345,7 @@ out_of_money:
     }
 
 save:
+    // Lines 469-500: the whole record saved 470-499, message 500.
     L(469);
     save_all();
     print_text_item("save data saved");
