@@ -52,7 +52,11 @@ void mutex_unlock(std::mutex* mutex);
 // A record's live marker (its handle, or 0 once released) follows its data
 // and is read without a lock; writers: the adding and the releasing thread.
 
-// The lists made at start-up, by record size.
+// The lists made at start-up, by record size. Only texture_image_list is
+// used by this program; the others belong to facilities it does not use
+// (network connections, image facilities) and are kept because start-up
+// makes the runtime's whole set, so that handle numbering and memory use
+// match a program that does use them.
 extern slot_list* list_8;
 extern slot_list* list_20_a;
 extern slot_list* list_20_b;
