@@ -3,9 +3,15 @@
 #include <atomic>
 
 #include "runtime/core/conventional_memory.h"
+#include "runtime/core/wake_signal.h"
 #include "runtime/errors/error_raise.h"
-#include "runtime/platform/threads.h"
 #include "runtime/strings/strings.h"
+
+// The longest INKEY$ waits for a key before it returns the empty string: a
+// program that polls while it does other work still runs its loop about
+// sixty times a second, and Pause, Break and the program's end wake the
+// wait at once.
+constexpr int64_t INKEY_WAIT_BOUND_MS = 16;
 
 string_descriptor* inkey()
 {
@@ -14,12 +20,15 @@ string_descriptor* inkey()
     std::atomic_ref<uint8_t> head(conventional_memory[0x41A]);
     std::atomic_ref<uint8_t> tail(conventional_memory[0x41C]);
     const uint8_t at = head.load(std::memory_order_relaxed);
+    const uint32_t seen = wake_sequence(program_wake);
     if (at == tail.load(std::memory_order_acquire)) {
-        // Programs poll INKEY$ in tight loops while they wait for a key; a
-        // millisecond's sleep when none waits keeps such a loop from taking
-        // a whole core, and a waiting key is still returned at once.
-        platform_sleep_ms(1);
-        return string_new(0, true);
+        // Programs poll INKEY$ in tight loops while they wait for a key.
+        // Blocking here until key intake pushes one (or a short bound
+        // passes) keeps such a loop from taking a core, and the key is
+        // returned the moment it arrives.
+        wake_wait(program_wake, seen, INKEY_WAIT_BOUND_MS);
+        if (at == tail.load(std::memory_order_acquire))
+            return string_new(0, true);
     }
     const uint8_t character = conventional_memory[0x400 + at];
     const uint8_t scan = conventional_memory[0x400 + at + 1];

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "runtime/core/process_flags.h"
+#include "runtime/core/wake_signal.h"
 #include "runtime/display/display_flags.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/keyboard/inkey.h"
 #include "runtime/numbers/clock_ms.h"
 #include "runtime/numbers/text_to_number.h"
-#include "runtime/platform/threads.h"
 #include "runtime/screen/print.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/strings/string_store.h"
@@ -19,6 +19,9 @@
 input_argument input_arguments[INPUT_MAX_VARIABLES + 1];
 
 constexpr size_t INPUT_LINE_LIMIT = 255;
+// The longest INPUT blocks at a time while it waits for the display side to
+// show the finished line; the frame builder wakes it when it has.
+constexpr int64_t INPUT_DISPLAY_WAIT_MS = 16;
 
 static void print_text(const std::string& text)
 {
@@ -209,7 +212,8 @@ static bool input_wait_key(input_session& in, uint8_t& key)
             --in.tab_spaces;
             typed = " ";
         } else {
-            platform_sleep_ms(10);
+            // INKEY$ itself blocks until a key comes or its bound passes, so
+            // the bitmap cursor still blinks on time.
             const string_descriptor* k = inkey();
             typed.assign(reinterpret_cast<const char*>(k->chars), k->length);
         }
@@ -238,8 +242,12 @@ static void input_end(input_session& in)
     temp_release(in.mark, 0);
     if (in.saved_autodisplay == 0) {
         autodisplay.store(-1);
-        while (autodisplay.load() != 0 && !stop_flag.load())
-            platform_sleep_ms(1);
+        for (;;) {
+            const uint32_t seen = wake_sequence(program_wake);
+            if (autodisplay.load() == 0 || stop_flag.load())
+                break;
+            wake_wait(program_wake, seen, INPUT_DISPLAY_WAIT_MS);
+        }
     }
     source_select(in.saved_source);
 }

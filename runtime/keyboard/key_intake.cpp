@@ -6,6 +6,7 @@
 
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/process_flags.h"
+#include "runtime/core/wake_signal.h"
 #include "runtime/display/display_flags.h"
 #include "runtime/display/presentation.h"
 #include "runtime/platform/keyboard_state.h"
@@ -274,6 +275,9 @@ void key_down(int32_t code)
         key_down_work(code);
     }
     sleep_wake.store(1);
+    // Every key-down can end a wait of the program thread: a key for INKEY$,
+    // INPUT or SLEEP, Pause and its release, Break.
+    wake_notify(program_wake);
 }
 
 void key_up(int32_t code)

@@ -1,17 +1,20 @@
 #include "runtime/lifecycle/shutdown.h"
 
 #include "runtime/core/process_flags.h"
+#include "runtime/core/wake_signal.h"
 #include "runtime/files/file_table.h"
 #include "runtime/platform/process.h"
-#include "runtime/platform/threads.h"
+#include "runtime/lifecycle/timer_thread.h"
 
 void shutdown_sequence()
 {
     // stop_flag first: a program thread woken by event_pending must find it set.
     stop_flag.store(1);
     event_pending.store(1);
-    while (thread_exit_bits.load() != 3)
-        platform_sleep_ms(16);
+    wake_notify(program_wake);
+    wake_notify(timer_wake);
+    for (uint32_t bits = thread_exit_bits.load(); bits != 3; bits = thread_exit_bits.load())
+        thread_exit_bits.wait(bits);
     // Both other threads have stopped, so the file table, which only the
     // program thread uses while it runs, is this thread's now. Like every
     // CLOSE it does nothing while an error is pending.

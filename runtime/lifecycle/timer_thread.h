@@ -1,10 +1,12 @@
-// The timer thread: a 1 ms poll of the ON TIMER table. This program arms no
-// timers, so only the always-disabled record 0 exists and the thread does
-// little but watch stop_flag.
+// The timer thread: sleeps until the next enabled ON TIMER entry is due and
+// marks it pending. This program arms no timers, so only the always-disabled
+// record 0 exists and the thread does little but wait for the program's end.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+
+#include "runtime/core/wake_signal.h"
 
 struct timer_record {
     uint8_t in_use = 0;      // slot holds a timer
@@ -19,8 +21,13 @@ constexpr int TIMER_TABLE_SIZE = 1;
 extern timer_record timer_table[TIMER_TABLE_SIZE];
 extern int timer_count;
 // 1: a statement asks the thread to pause its scan; 2: it has paused.
-// Writers: the growing statement (1, 0) and the timer thread (2).
+// Writers: the growing statement (1, 0; it bumps timer_wake after each)
+// and the timer thread (2).
 extern std::atomic<int32_t> timer_pause;
+
+// Wakes the timer thread: a timer switched on, a pause request, the end of
+// the program. Writers: any thread, through wake_notify.
+extern wake_signal timer_wake;
 
 // Record 0 in use and disabled; the table holds one record.
 void timer_table_init();

@@ -20,7 +20,7 @@ void rnd_seed(double value, int32_t kind);
 // Reseeds from a seed typed at RANDOMIZE's prompt.
 void rnd_seed_typed(int16_t seed);
 
-// Start-up: aligns TIMER with the calendar's whole seconds.
+// Start-up: aligns TIMER with the local time of day.
 void timer_calibrate();
 // The calibration, as start-up took it.
 extern int64_t timer_base_ms;

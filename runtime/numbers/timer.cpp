@@ -4,26 +4,23 @@
 #include "runtime/numbers/clock_ms.h"
 #include "runtime/numbers/rnd_timer.h"
 #include "runtime/platform/process.h"
-#include "runtime/platform/threads.h"
 
 int64_t timer_base_ms = 0;
 int64_t timer_day_offset_ms = 0;
 
 void timer_calibrate()
 {
-    int64_t now = platform_calendar_seconds();
-    if (now >= 0) {
-        // Waits for the next whole second; sleeping in short steps keeps the
-        // alignment within a millisecond without spinning a core.
-        const int64_t first = now;
-        while ((now = platform_calendar_seconds()) == first)
-            platform_sleep_ms(1);
-    } else {
-        now = 0;
-    }
+    // The clock base and the calendar are read together, and the calendar's
+    // milliseconds go into the day offset, so TIMER starts aligned to the
+    // time of day without waiting for the next whole second.
     timer_base_ms = clock_ms();
-    const int32_t seconds = platform_local_seconds_of_day(now);
-    timer_day_offset_ms = seconds >= 0 ? int64_t{seconds} * 1000 : 0;
+    const int64_t now_ms = platform_calendar_ms();
+    timer_day_offset_ms = 0;
+    if (now_ms < 0)
+        return;
+    const int32_t seconds = platform_local_seconds_of_day(now_ms / 1000);
+    if (seconds >= 0)
+        timer_day_offset_ms = int64_t{seconds} * 1000 + now_ms % 1000;
 }
 
 double timer_seconds_at(int64_t clock_reading_ms, double accuracy, bool given)

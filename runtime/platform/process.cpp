@@ -31,10 +31,12 @@ int platform_environment_count()
     return count;
 }
 
-int64_t platform_calendar_seconds()
+int64_t platform_calendar_ms()
 {
-    const time_t now = time(nullptr);
-    return now == static_cast<time_t>(-1) ? -1 : static_cast<int64_t>(now);
+    struct timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0 || now.tv_sec < 0)
+        return -1;
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 int32_t platform_local_seconds_of_day(int64_t calendar_seconds)

@@ -14,8 +14,8 @@ bool platform_change_directory(const char* path);
 // Number of entries in the process environment.
 int platform_environment_count();
 
-// Calendar time in whole seconds, or -1 when the clock cannot be read.
-int64_t platform_calendar_seconds();
+// Calendar time in milliseconds, or -1 when the clock cannot be read.
+int64_t platform_calendar_ms();
 
 // Seconds since local midnight of a calendar time, or -1 when the local
 // time cannot be formed.

@@ -1,11 +1,18 @@
 #include "runtime/statements/sleep_statement.h"
 
+#include <algorithm>
+
 #include "runtime/core/process_flags.h"
+#include "runtime/core/wake_signal.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/keyboard/key_intake.h"
 #include "runtime/numbers/clock_ms.h"
-#include "runtime/platform/threads.h"
 #include "runtime/statements/event_check.h"
+
+// The longest the wait blocks before it looks again. Keys, Pause, Break and
+// the end of the program wake it at once; the bound only keeps the event
+// check running for anything that does not.
+constexpr int64_t SLEEP_WAIT_BOUND_MS = 100;
 
 void sleep_seconds(int32_t seconds, bool given)
 {
@@ -15,24 +22,18 @@ void sleep_seconds(int32_t seconds, bool given)
     const int64_t start = given ? clock_ms() : 0;
     const double wait = (given ? seconds : 0) * 1000.0;
     for (;;) {
+        const uint32_t seen = wake_sequence(program_wake);
         event_check(0);
         if (sleep_wake.load() || stop_flag.load())
             return;
-        if (wait <= 0) {
-            platform_sleep_ms(9);
-            continue;
+        int64_t bound = SLEEP_WAIT_BOUND_MS;
+        if (wait > 0) {
+            const int64_t now = clock_ms();
+            if (now < start || now - start >= wait)
+                return;
+            const int64_t remaining = static_cast<int64_t>(wait - static_cast<double>(now - start));
+            bound = std::clamp<int64_t>(remaining, 1, SLEEP_WAIT_BOUND_MS);
         }
-        const int64_t now = clock_ms();
-        if (now < start || now - start >= wait)
-            return;
-        int64_t remaining = static_cast<int64_t>(wait - static_cast<double>(now - start));
-        if (remaining == 0)
-            remaining = 1;
-        if (remaining > 9) {
-            platform_sleep_ms(9);
-            continue;
-        }
-        platform_sleep_ms(static_cast<unsigned>(remaining));
-        return;
+        wake_wait(program_wake, seen, bound);
     }
 }

@@ -1,0 +1,34 @@
+// A wake-up call for a thread that waits. The waiting thread notes the
+// signal's sequence, checks what it waits for, and blocks until another
+// thread bumps the sequence or a time bound passes; a thread that changes
+// something a waiter may be waiting for bumps it. Taking the sequence before
+// the check means a change made between the check and the block is not lost.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+struct wake_signal {
+    // Bumped on every notification. Writers: any thread, through wake_notify.
+    std::atomic<uint32_t> sequence{0};
+    std::mutex lock;                   // pairs the bump with the waiter's block
+    std::condition_variable changed;   // the waiter blocks here
+};
+
+inline uint32_t wake_sequence(const wake_signal& signal)
+{
+    return signal.sequence.load(std::memory_order_acquire);
+}
+
+// Wakes every thread blocked on the signal.
+void wake_notify(wake_signal& signal);
+
+// Blocks until the sequence differs from seen or timeout_ms have passed;
+// true when woken by a notification.
+bool wake_wait(wake_signal& signal, uint32_t seen, int64_t timeout_ms);
+
+// The program thread's signal: keys, Pause and Break, the stop of the
+// program, pending events and the display side's answers all bump it.
+extern wake_signal program_wake;
