@@ -3,8 +3,8 @@
 #pragma once
 
 #include "runtime/core/conventional_memory.h"
-#include "runtime/display/glyphs.h"
-#include "runtime/display/palettes.h"
+#include "runtime/screen/glyphs.h"
+#include "runtime/screen/palettes.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/strings/string_store.h"
 

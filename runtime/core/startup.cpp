@@ -9,10 +9,9 @@
 #include "runtime/core/slot_list.h"
 #include "runtime/core/timer_thread.h"
 #include "runtime/display/display_loop.h"
-#include "runtime/display/frame_ring.h"
-#include "runtime/display/glyphs.h"
-#include "runtime/display/presentation.h"
-#include "runtime/display/palettes.h"
+#include "runtime/display/display_start.h"
+#include "runtime/screen/glyphs.h"
+#include "runtime/screen/palettes.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/display/window.h"
 #include "runtime/keyboard/key_intake.h"
@@ -34,8 +33,7 @@ static void command_line_init(int argc, char** argv)
 void runtime_prepare(int argc, char** argv)
 {
     clock_start();
-    presentation_reset();
-    frame_ring_init();
+    display_start();
     string_stores_init();
     slot_lists_create();
     timer_table_init();

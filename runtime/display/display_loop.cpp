@@ -3,6 +3,7 @@
 #include "runtime/core/process_flags.h"
 #include "runtime/core/shutdown.h"
 #include "runtime/display/display_flags.h"
+#include "runtime/display/frame_builder.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/keyboard/key_intake.h"
 #include "runtime/platform/threads.h"
@@ -22,7 +23,7 @@ void display_loop_main()
         if (frame_tick) {
             if (autodisplay.load() != 0)
                 build_frame();
-            frame_step_count.fetch_add(1);
+            frame_ring.frame_step_count.fetch_add(1);
         } else {
             lock_state_sync();
         }

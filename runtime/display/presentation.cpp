@@ -191,45 +191,22 @@ static void draw_bars(const destination_rectangle& d, int32_t fw, int32_t fh)
     }
 }
 
-static frame_buffer* frame_in_state_shown()
-{
-    for (int i = FRAME_RING_SIZE - 1; i >= 0; --i)
-        if (frame_ring[i].state.load(std::memory_order_acquire) == FRAME_SHOWN)
-            return &frame_ring[i];
-    return nullptr;
-}
-
 void present_frame()
 {
     if (presenting)
         return;
     presenting = true;
 
-    frame_buffer* shown = frame_in_state_shown();
-    frame_buffer* best = nullptr;
-    const int64_t shown_order = shown ? shown->order.load() : 0;
-    for (auto& frame : frame_ring)
-        if (frame.state.load(std::memory_order_acquire) == FRAME_READY && frame.order.load() > shown_order &&
-            (!best || frame.order.load() > best->order.load()))
-            best = &frame;
-    if (!best)
-        best = shown;
+    const frame_showing showing = frame_show_newest();
+    frame_buffer* best = showing.frame;
     if (!best) {
         presenting = false;
         return;
     }
-    if (best != shown) {
-        for (auto& frame : frame_ring) {
-            int32_t state = frame.state.load();
-            if (&frame != best && frame.order.load() < best->order.load() &&
-                (state == FRAME_READY || state == FRAME_SHOWN))
-                frame.state.store(FRAME_FREE);
-        }
-        best->state.store(FRAME_SHOWN);
-    }
+    const bool is_new = showing.is_new;
 
-    const int64_t current = last_built_order.load(std::memory_order_acquire);
-    if (current == last_presented_order && best == shown && fullscreen_request.load() == -1 && !force_present) {
+    const int64_t current = frame_ring.last_built_order.load(std::memory_order_acquire);
+    if (current == last_presented_order && !is_new && fullscreen_request.load() == -1 && !force_present) {
         presenting = false;
         return;
     }
@@ -261,11 +238,11 @@ void present_frame()
 
     gl_prepare_window();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (frame_texture && best != shown) {
+    if (frame_texture && is_new) {
         free_hardware_img(frame_texture);
         frame_texture = 0;
     }
-    if (best != shown || !frame_texture)
+    if (is_new || !frame_texture)
         frame_texture = create_texture_image(fw, fh, best->pixels);
     texture_image* texture = texture_image_get(frame_texture);
     if (frame_texture == 0) {

@@ -5,7 +5,7 @@
 #include <immintrin.h>
 
 #include "runtime/display/display_flags.h"
-#include "runtime/display/glyphs.h"
+#include "runtime/screen/glyphs.h"
 #include "runtime/errors/message_box.h"
 
 // What the newest frame shows. Written only by the builder.
@@ -186,12 +186,11 @@ static void draw_cursor(frame_buffer* frame, const cell_font& font, int32_t x, i
     }
 }
 
-bool text_rasterize(const screen_image* page, frame_buffer* frame)
+bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blink_phase)
 {
     const int32_t columns = page->width, rows = page->height;
     const cell_font font = font_of(page->font);
     const size_t n = size_t(columns) * rows * 2;
-    const uint32_t blink_phase = frame_step_count.load() >> 3 & 1;
 
     bool valid = snapshot_valid.load();
     bool changed = false;

@@ -2,7 +2,7 @@
 // cells.
 #pragma once
 
-#include "runtime/display/palettes.h"
+#include "runtime/screen/palettes.h"
 #include "runtime/screen/cursor_statements.h"
 #include "runtime/screen/print.h"
 #include "runtime/screen/screen_image.h"
