@@ -13,8 +13,8 @@
 #include "runtime/screen/glyphs.h"
 #include "runtime/screen/palettes.h"
 #include "runtime/screen/screen_image.h"
-#include "runtime/display/window.h"
 #include "runtime/keyboard/key_intake.h"
+#include "runtime/lifecycle/window_wiring.h"
 #include "runtime/numbers/clock_ms.h"
 #include "runtime/numbers/rnd_timer.h"
 #include "runtime/platform/process.h"
@@ -47,6 +47,7 @@ void runtime_prepare(int argc, char** argv)
     command_line_init(argc, argv);
     timer_calibrate();
     key_state_startup_sync();
+    display_loop_on_lock_tick(lock_state_sync);
     palettes_init();
     glyphs_init();
     text_screen_setup();
