@@ -1,5 +1,8 @@
-// Building frames from the 80 x 25 text page: a full build, a build after
-// one changed cell and an idle pass, beside a memcpy of one 640 x 400 frame.
+// Building frames from the 80 x 25 text page: a full build beside a memcpy
+// of one 640 x 400 frame; a build after one changed cell beside that copy
+// and beside drawing one glyph, the least work a one-cell change can cost;
+// and the figure of an idle pass. Frames are shown through the window
+// thread's own step of the frame ring.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,34 +11,20 @@
 #include "bench/paired_reporter.h"
 #include "bench/runtime_setup.h"
 #include "runtime/display/display_flags.h"
+#include "runtime/display/display_start.h"
+#include "runtime/display/frame_builder.h"
 #include "runtime/display/frame_ring.h"
-#include "runtime/display/text_raster.h"
+#include "runtime/screen/glyphs.h"
 
 static void screen_ready()
 {
     screen_ready_for_bench();
-    frame_ring_init();
-    text_raster_reset();
+    display_start();
     // A screen full of text.
     for (int i = 0; i < 80 * 25; ++i) {
         dest_image->data[2 * i] = static_cast<uint8_t>('A' + i % 26);
         dest_image->data[2 * i + 1] = static_cast<uint8_t>(1 + i % 15);
     }
-}
-
-// What the window thread does with a new frame: shows it, freeing older ones.
-static void show_newest()
-{
-    frame_buffer* newest = nullptr;
-    for (auto& frame : frame_ring)
-        if (frame.state.load() == FRAME_READY && (!newest || frame.order > newest->order))
-            newest = &frame;
-    if (!newest)
-        return;
-    for (auto& frame : frame_ring)
-        if (&frame != newest && (frame.state == FRAME_READY || frame.state == FRAME_SHOWN))
-            frame.state.store(FRAME_FREE);
-    newest->state.store(FRAME_SHOWN);
 }
 
 static void full_build(benchmark::State& state)
@@ -44,7 +33,7 @@ static void full_build(benchmark::State& state)
     for (auto _ : state) {
         snapshot_valid.store(0);
         build_frame();
-        show_newest();
+        frame_show_newest();
     }
 }
 BENCHMARK(full_build)->Name("full_frame_build/runtime");
@@ -53,25 +42,26 @@ static void one_cell(benchmark::State& state)
 {
     screen_ready();
     build_frame();
-    show_newest();
+    frame_show_newest();
     uint8_t k = 0;
     for (auto _ : state) {
         dest_image->data[2 * 1000] = ++k;
         build_frame();
-        show_newest();
+        frame_show_newest();
     }
 }
 BENCHMARK(one_cell)->Name("one_changed_cell/runtime");
+BENCHMARK(one_cell)->Name("one_changed_cell_vs_one_glyph/runtime");
 
 static void idle(benchmark::State& state)
 {
     screen_ready();
     build_frame();
-    show_newest();
+    frame_show_newest();
     for (auto _ : state)
         build_frame();
 }
-BENCHMARK(idle)->Name("idle_pass/runtime");
+BENCHMARK(idle)->Name("idle_pass");
 
 static void frame_copy(benchmark::State& state)
 {
@@ -83,6 +73,22 @@ static void frame_copy(benchmark::State& state)
 }
 BENCHMARK(frame_copy)->Name("full_frame_build/baseline");
 BENCHMARK(frame_copy)->Name("one_changed_cell/baseline");
-BENCHMARK(frame_copy)->Name("idle_pass/baseline");
+
+// One 8 x 16 glyph into a 640-pixel-wide frame, a pixel per glyph byte.
+static void one_glyph(benchmark::State& state)
+{
+    screen_ready();
+    std::vector<uint32_t> frame(640 * 400);
+    uint8_t k = 0;
+    for (auto _ : state) {
+        const uint8_t* glyph = glyphs_8x16 + size_t(++k) * 128;
+        uint32_t* cell = frame.data() + 12 * 16 * 640 + 40 * 8;
+        for (int row = 0; row < 16; ++row)
+            for (int p = 0; p < 8; ++p)
+                cell[row * 640 + p] = glyph[row * 8 + p] ? 0xFFAAAAAAu : 0xFF000000u;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(one_glyph)->Name("one_changed_cell_vs_one_glyph/baseline");
 
 PAIRED_BENCHMARK_MAIN();

@@ -8,6 +8,14 @@ std::atomic<int32_t> force_redraw{0};
 std::atomic<int32_t> builder_hold{0};
 std::atomic<uint8_t> snapshot_valid{0};
 
+void display_flags_init()
+{
+    autodisplay.store(1);
+    force_redraw.store(0);
+    builder_hold.store(0);
+    snapshot_valid.store(0);
+}
+
 // Whether display_pause took the hold, so display_resume gives it back.
 // Program thread only.
 static bool holding = false;

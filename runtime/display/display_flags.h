@@ -17,6 +17,9 @@ extern std::atomic<int32_t> builder_hold;
 // builder, and the pausing statement (clears it while the builder holds).
 extern std::atomic<uint8_t> snapshot_valid;
 
+// The flags' start values (start-up, before the threads).
+void display_flags_init();
+
 // Holds the frame builder while a statement rebuilds the pages or changes
 // the text font; does nothing before the display loop runs or while
 // autodisplay is 0. display_resume ends the hold.

@@ -2,31 +2,101 @@
 
 #include <cstdlib>
 
-#include "runtime/display/display_flags.h"
-#include "runtime/display/text_raster.h"
-#include "runtime/errors/message_box.h"
-#include "runtime/platform/threads.h"
-#include "runtime/screen/screen_image.h"
+frame_ring_record frame_ring;
 
-frame_buffer frame_ring[FRAME_RING_SIZE];
-std::atomic<int64_t> next_frame_order{1};
-std::atomic<int64_t> last_built_order{0};
-std::atomic<uint32_t> frame_step_count{0};
+// Test hook, see frame_ring_set_claim_pause. Writer: tests, before the
+// threads they start.
+static std::atomic<void (*)()> claim_pause{nullptr};
+
+static int32_t tag_state(uint64_t tag)
+{
+    return static_cast<int32_t>(tag & 0xFF);
+}
+
+static int64_t tag_order(uint64_t tag)
+{
+    return static_cast<int64_t>(tag >> 8);
+}
+
+int32_t frame_state(const frame_buffer* frame)
+{
+    return tag_state(frame->tag.load(std::memory_order_acquire));
+}
+
+int64_t frame_order(const frame_buffer* frame)
+{
+    return tag_order(frame->tag.load(std::memory_order_acquire));
+}
+
+void frame_ring_set_claim_pause(void (*pause)())
+{
+    claim_pause.store(pause);
+}
+
+// The one way a buffer changes state: from the word the caller saw to the
+// new one. False when the other thread changed the buffer first; the caller
+// then chooses again from a fresh look. Acquire and release on every change
+// hand the pixels over with the buffer.
+static bool frame_claim(frame_buffer& frame, uint64_t seen, int32_t state, int64_t order)
+{
+    if (void (*pause)() = claim_pause.load(std::memory_order_relaxed))
+        pause();
+    return frame.tag.compare_exchange_strong(seen, frame_tag(state, order), std::memory_order_acq_rel,
+                                             std::memory_order_acquire);
+}
 
 void frame_ring_init()
 {
-    for (auto& frame : frame_ring) {
-        frame.state.store(FRAME_FREE);
-        frame.order.store(0);
+    for (auto& frame : frame_ring.frames) {
+        frame.tag.store(frame_tag(FRAME_FREE, 0));
+        std::free(frame.pixels);
         frame.pixels = nullptr;
         frame.width = frame.height = frame.capacity = 0;
     }
-    next_frame_order.store(1);
-    last_built_order.store(0);
-    frame_step_count.store(0);
-    autodisplay.store(1);
-    force_redraw.store(0);
-    builder_hold.store(0);
+    frame_ring.next_frame_order.store(1);
+    frame_ring.last_built_order.store(0);
+    frame_ring.frame_step_count.store(0);
+}
+
+// Every buffer's word at one look.
+static void ring_look(uint64_t (&tags)[FRAME_RING_SIZE])
+{
+    for (int i = 0; i < FRAME_RING_SIZE; ++i)
+        tags[i] = frame_ring.frames[i].tag.load(std::memory_order_acquire);
+}
+
+frame_buffer* frame_take()
+{
+    for (;;) {
+        uint64_t tags[FRAME_RING_SIZE];
+        ring_look(tags);
+        int chosen = -1;
+        for (int i = 0; i < FRAME_RING_SIZE; ++i)
+            if (tag_state(tags[i]) == FRAME_READY && (chosen < 0 || tag_order(tags[i]) < tag_order(tags[chosen])))
+                chosen = i;
+        for (int i = FRAME_RING_SIZE - 1; i >= 0; --i)
+            if (tag_state(tags[i]) == FRAME_FREE) {
+                chosen = i;
+                break;
+            }
+        if (chosen < 0)
+            return nullptr;
+        const int64_t order = frame_ring.next_frame_order.load();
+        if (frame_claim(frame_ring.frames[chosen], tags[chosen], FRAME_BUILDING, order)) {
+            frame_ring.next_frame_order.store(order + 1);
+            return &frame_ring.frames[chosen];
+        }
+    }
+}
+
+void frame_finish(frame_buffer* frame, bool completed)
+{
+    // Only the builder changes a BUILDING buffer, so this claim cannot lose;
+    // its release publishes the pixels.
+    const uint64_t seen = frame->tag.load(std::memory_order_relaxed);
+    const int64_t order = tag_order(seen);
+    frame_claim(*frame, seen, completed ? FRAME_READY : FRAME_FREE, order);
+    frame_ring.last_built_order.store(order, std::memory_order_release);
 }
 
 void frame_make_ready(frame_buffer* frame, int32_t width, int32_t height)
@@ -43,73 +113,59 @@ void frame_make_ready(frame_buffer* frame, int32_t width, int32_t height)
 
 frame_buffer* frame_newest_held()
 {
-    frame_buffer* newest = nullptr;
-    for (auto& frame : frame_ring) {
-        int32_t state = frame.state.load(std::memory_order_acquire);
-        if ((state == FRAME_READY || state == FRAME_SHOWN) && (!newest || frame.order > newest->order))
-            newest = &frame;
+    uint64_t tags[FRAME_RING_SIZE];
+    ring_look(tags);
+    int newest = -1;
+    for (int i = 0; i < FRAME_RING_SIZE; ++i) {
+        const int32_t state = tag_state(tags[i]);
+        if ((state == FRAME_READY || state == FRAME_SHOWN) &&
+            (newest < 0 || tag_order(tags[i]) > tag_order(tags[newest])))
+            newest = i;
     }
-    return newest;
+    return newest < 0 ? nullptr : &frame_ring.frames[newest];
 }
 
-// The oldest ready frame, replaced by the free frame with the highest index
-// when there is one; never a shown frame.
-static frame_buffer* frame_choose()
+// Frees every READY or SHOWN buffer older than `order`, except `kept`. A
+// ready one that the builder takes meanwhile is the builder's.
+static void free_older_than(int64_t order, const frame_buffer* kept)
 {
-    frame_buffer* chosen = nullptr;
-    for (auto& frame : frame_ring)
-        if (frame.state.load() == FRAME_READY && (!chosen || frame.order < chosen->order))
-            chosen = &frame;
-    for (int i = FRAME_RING_SIZE - 1; i >= 0; --i)
-        if (frame_ring[i].state.load() == FRAME_FREE)
-            return &frame_ring[i];
-    return chosen;
+    for (auto& frame : frame_ring.frames) {
+        if (&frame == kept)
+            continue;
+        for (;;) {
+            const uint64_t seen = frame.tag.load(std::memory_order_acquire);
+            const int32_t state = tag_state(seen);
+            if ((state != FRAME_READY && state != FRAME_SHOWN) || tag_order(seen) >= order)
+                break;
+            if (frame_claim(frame, seen, FRAME_FREE, tag_order(seen)))
+                break;
+        }
+    }
 }
 
-// The hold handshake: a statement asked the builder to stand still.
-static void builder_acknowledge_hold()
+frame_showing frame_show_newest()
 {
-    int32_t asked = 1;
-    if (builder_hold.compare_exchange_strong(asked, 2))
-        platform_sleep_ms(0);
-}
-
-static void end_of_pass()
-{
-    builder_acknowledge_hold();
-    int32_t once = -1;
-    autodisplay.compare_exchange_strong(once, 0);
-}
-
-void build_frame()
-{
-    builder_acknowledge_hold();
-    if (builder_hold.load() != 0) {
-        end_of_pass();
-        return;
+    for (;;) {
+        uint64_t tags[FRAME_RING_SIZE];
+        ring_look(tags);
+        int shown = -1;
+        for (int i = FRAME_RING_SIZE - 1; i >= 0; --i)
+            if (tag_state(tags[i]) == FRAME_SHOWN) {
+                shown = i;
+                break;
+            }
+        const int64_t shown_order = shown < 0 ? 0 : tag_order(tags[shown]);
+        int best = -1;
+        for (int i = 0; i < FRAME_RING_SIZE; ++i)
+            if (tag_state(tags[i]) == FRAME_READY && tag_order(tags[i]) > shown_order &&
+                (best < 0 || tag_order(tags[i]) > tag_order(tags[best])))
+                best = i;
+        if (best < 0)
+            return {shown < 0 ? nullptr : &frame_ring.frames[shown], false};
+        frame_buffer& chosen = frame_ring.frames[best];
+        if (!frame_claim(chosen, tags[best], FRAME_SHOWN, tag_order(tags[best])))
+            continue;
+        free_older_than(tag_order(tags[best]), &chosen);
+        return {&chosen, true};
     }
-    frame_buffer* frame = frame_choose();
-    if (!frame) {
-        alert_text("Software frame buffer: Failed to find available frame");
-        return;
-    }
-    frame->state.store(FRAME_BUILDING);
-    const int64_t order = next_frame_order.fetch_add(1);
-    frame->order.store(order);
-
-    bool completed = false;
-    // A graphics page is never shown by this program; only text pages are
-    // turned into frames.
-    if (screen_image* page = display_image.load(); page && page->text)
-        completed = text_rasterize(page, frame);
-
-    if (completed) {
-        force_redraw.store(0);
-        snapshot_valid.store(1);
-        frame->state.store(FRAME_READY, std::memory_order_release);
-    } else {
-        frame->state.store(FRAME_FREE);
-    }
-    last_built_order.store(order, std::memory_order_release);
-    end_of_pass();
 }

@@ -1,31 +1,18 @@
 #include "runtime/display/presentation.h"
 
 #include <GL/glew.h>
-#include <GL/freeglut.h>
 
 #include <cmath>
 #include <vector>
 
 #include "runtime/core/process_flags.h"
 #include "runtime/display/destination_rect.h"
+#include "runtime/display/display_flags.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/texture_images.h"
 #include "runtime/errors/message_box.h"
 #include "runtime/platform/threads.h"
-
-int32_t fullscreen_mode = 0;
-std::atomic<int32_t> fullscreen_request{-1};
-std::atomic<uint8_t> fullscreen_smooth{0};
-
-// Presentation state, window thread only.
-static double display_rate = 60.0;
-static int32_t window_width = 640, window_height = 400;
-static bool reshape_pending = false;
-static bool force_present = false;
-static int64_t last_presented_order = 0;
-static int32_t frame_texture = 0;
-static int32_t bars_texture = 0;
-static bool presenting = false;
+#include "runtime/platform/window_backend.h"
 
 // GL settings last applied; -1 unset.
 struct remembered_gl_state {
@@ -34,36 +21,101 @@ struct remembered_gl_state {
     int32_t blending = -1;
     int32_t fixed_state = -1;  // depth test, culling, lighting, arrays set up
 };
-static remembered_gl_state gl_state;
+
+// Presentation state. Every field belongs to the window thread: the
+// window's events, the redisplay timer and the full-screen key all run there.
+struct presentation_record {
+    double display_rate = 60.0;          // redisplay requests per second; nothing changes it
+    int32_t window_width = 640;          // client size from the last reshape
+    int32_t window_height = 400;
+    bool reshape_pending = false;        // a reshape was asked for and has not arrived
+    bool force_present = false;          // the next drawing happens even without a new frame
+    int32_t fullscreen_mode = 0;         // 0 windowed, 1 stretched, 2 aspect kept
+    int32_t fullscreen_request = -1;     // mode asked for by the full-screen key; -1 none
+    bool fullscreen_smooth = false;      // linear filtering in full-screen modes
+    int64_t last_presented_order = 0;    // last_built_order at the last drawing
+    int32_t frame_texture = 0;           // texture of the shown frame; 0 none
+    int32_t bars_texture = 0;            // 1 x 1 transparent black for the bars; 0 not made yet
+    bool presenting = false;             // re-entry guard of present_frame
+    remembered_gl_state gl;              // what the drawing code last told GL
+};
+static presentation_record presentation;
 
 void presentation_reset()
 {
-    gl_state = remembered_gl_state{};
+    presentation.gl = remembered_gl_state{};
+    presentation.fullscreen_mode = 0;
+    presentation.fullscreen_request = -1;
+    presentation.fullscreen_smooth = false;
     bound_texture = 0;
 }
 
-void display_timer(int)
+static void display_timer(int)
 {
     // After the close control FreeGLUT destroys the window and may still
     // run timers before its loop returns; there is nothing left to draw.
-    if (glutGetWindow() == 0)
+    if (!platform_window_exists())
         return;
-    glutPostRedisplay();
-    int interval = static_cast<int>(1000.0 / display_rate);
+    platform_window_request_redisplay();
+    int interval = static_cast<int>(1000.0 / presentation.display_rate);
     platform_sleep_ms(4);
     interval -= 4;
     if (interval <= 0)
         interval = 1;
-    glutTimerFunc(static_cast<unsigned>(interval), display_timer, 0);
+    platform_window_after(static_cast<unsigned>(interval), display_timer, 0);
 }
 
-void window_reshaped(int width, int height)
+void presentation_window_created()
 {
-    window_width = width;
-    window_height = height;
-    reshape_pending = false;
-    force_present = true;
-    gl_state.projection_width = gl_state.projection_height = -1;
+    window_created.store(1);
+    GLenum glew_result = glewInit();
+    if (glew_result != GLEW_OK)
+        alert_text(reinterpret_cast<const char*>(glewGetErrorString(glew_result)));
+    if (glewIsSupported("GL_EXT_framebuffer_object"))
+        framebuffer_objects_available.store(1);
+    platform_window_after(8, display_timer, 0);
+}
+
+void window_reshaped(int32_t width, int32_t height)
+{
+    presentation.window_width = width;
+    presentation.window_height = height;
+    presentation.reshape_pending = false;
+    presentation.force_present = true;
+    presentation.gl.projection_width = presentation.gl.projection_height = -1;
+}
+
+void presentation_fullscreen_key()
+{
+    int32_t mode = presentation.fullscreen_request;
+    if (mode == -1)
+        mode = presentation.fullscreen_mode;
+    int32_t request;
+    if (mode == 2 && presentation.fullscreen_smooth) {
+        request = 0;
+    } else if (!presentation.fullscreen_smooth && mode != 0) {
+        presentation.fullscreen_smooth = true;
+        request = mode;
+    } else {
+        request = mode + 1;
+        presentation.fullscreen_smooth = false;
+    }
+    if (request != presentation.fullscreen_mode)
+        presentation.fullscreen_request = request;
+    force_redraw.store(1);
+}
+
+fullscreen_state presentation_fullscreen()
+{
+    return {presentation.fullscreen_mode, presentation.fullscreen_request, presentation.fullscreen_smooth};
+}
+
+void presentation_fullscreen_settle()
+{
+    if (presentation.fullscreen_request != -1) {
+        presentation.fullscreen_mode = presentation.fullscreen_request;
+        presentation.fullscreen_request = -1;
+    }
 }
 
 // Quads collected as triangles, drawn when a layer ends or state changes.
@@ -86,24 +138,24 @@ static void batch_flush()
 
 static void gl_prepare_window()
 {
-    if (gl_state.render_target != 0) {
+    if (presentation.gl.render_target != 0) {
         if (framebuffer_objects_available.load() && glBindFramebufferEXT)
             glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-        gl_state.render_target = 0;
+        presentation.gl.render_target = 0;
     }
-    if (gl_state.projection_width != window_width || gl_state.projection_height != window_height) {
-        glViewport(0, 0, window_width, window_height);
+    if (presentation.gl.projection_width != presentation.window_width || presentation.gl.projection_height != presentation.window_height) {
+        glViewport(0, 0, presentation.window_width, presentation.window_height);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glOrtho(0, window_width, 0, window_height, -1, 1);
+        glOrtho(0, presentation.window_width, 0, presentation.window_height, -1, 1);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glScalef(1, -1, 1);
-        glTranslatef(0, static_cast<GLfloat>(-window_height), 0);
-        gl_state.projection_width = window_width;
-        gl_state.projection_height = window_height;
+        glTranslatef(0, static_cast<GLfloat>(-presentation.window_height), 0);
+        presentation.gl.projection_width = presentation.window_width;
+        presentation.gl.projection_height = presentation.window_height;
     }
-    if (gl_state.fixed_state != 1) {
+    if (presentation.gl.fixed_state != 1) {
         glColor4f(1, 1, 1, 1);
         glEnable(GL_TEXTURE_2D);
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -114,13 +166,13 @@ static void gl_prepare_window()
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(GL_ALWAYS, 0);
         glDisable(GL_CULL_FACE);
-        gl_state.fixed_state = 1;
+        presentation.gl.fixed_state = 1;
     }
 }
 
 static void gl_set_blending(bool on)
 {
-    if (gl_state.blending == static_cast<int32_t>(on))
+    if (presentation.gl.blending == static_cast<int32_t>(on))
         return;
     batch_flush();
     if (on) {
@@ -129,7 +181,7 @@ static void gl_set_blending(bool on)
     } else {
         glDisable(GL_BLEND);
     }
-    gl_state.blending = on;
+    presentation.gl.blending = on;
 }
 
 static void gl_use_texture(texture_image* texture, bool smooth)
@@ -175,100 +227,67 @@ static int32_t frame_rounded(float value)
 
 static void draw_bars(const destination_rectangle& d, int32_t fw, int32_t fh)
 {
-    if (!bars_texture) {
+    if (!presentation.bars_texture) {
         const uint32_t transparent_black = 0;
-        bars_texture = create_texture_image(1, 1, &transparent_black);
+        presentation.bars_texture = create_texture_image(1, 1, &transparent_black);
     }
-    texture_image* black = texture_image_get(bars_texture);
+    texture_image* black = texture_image_get(presentation.bars_texture);
     if (!black)
         return;
     if (d.bars == 1) {
         draw_texture_area(black, d, 0, 0, 0, 0, frame_rounded(-d.x0 / d.sx - 1), 0, -1, fh - 1);
-        draw_texture_area(black, d, 0, 0, 0, 0, fw, 0, frame_rounded((window_width - d.x0 - 1) / d.sx + 1), fh - 1);
+        draw_texture_area(black, d, 0, 0, 0, 0, fw, 0, frame_rounded((presentation.window_width - d.x0 - 1) / d.sx + 1), fh - 1);
     } else {
         draw_texture_area(black, d, 0, 0, 0, 0, 0, frame_rounded(-d.y0 / d.sy - 1), fw - 1, -1);
-        draw_texture_area(black, d, 0, 0, 0, 0, 0, fh, fw - 1, frame_rounded((window_height - d.y0 - 1) / d.sy + 1));
+        draw_texture_area(black, d, 0, 0, 0, 0, 0, fh, fw - 1, frame_rounded((presentation.window_height - d.y0 - 1) / d.sy + 1));
     }
 }
 
-static frame_buffer* frame_in_state_shown()
+// Keeps the window at the frame's size while windowed, and carries out a
+// full-screen request once no reshape is pending.
+static void window_follow_frame(int32_t fw, int32_t fh)
 {
-    for (int i = FRAME_RING_SIZE - 1; i >= 0; --i)
-        if (frame_ring[i].state.load(std::memory_order_acquire) == FRAME_SHOWN)
-            return &frame_ring[i];
-    return nullptr;
-}
-
-void present_frame()
-{
-    if (presenting)
-        return;
-    presenting = true;
-
-    frame_buffer* shown = frame_in_state_shown();
-    frame_buffer* best = nullptr;
-    const int64_t shown_order = shown ? shown->order.load() : 0;
-    for (auto& frame : frame_ring)
-        if (frame.state.load(std::memory_order_acquire) == FRAME_READY && frame.order.load() > shown_order &&
-            (!best || frame.order.load() > best->order.load()))
-            best = &frame;
-    if (!best)
-        best = shown;
-    if (!best) {
-        presenting = false;
-        return;
+    presentation_record& p = presentation;
+    const int32_t request = p.fullscreen_request;
+    if (p.fullscreen_mode == 0 && request == -1 && (p.window_width != fw || p.window_height != fh)) {
+        platform_window_reshape(fw, fh);
+        platform_window_request_redisplay();
+        p.reshape_pending = true;
     }
-    if (best != shown) {
-        for (auto& frame : frame_ring) {
-            int32_t state = frame.state.load();
-            if (&frame != best && frame.order.load() < best->order.load() &&
-                (state == FRAME_READY || state == FRAME_SHOWN))
-                frame.state.store(FRAME_FREE);
-        }
-        best->state.store(FRAME_SHOWN);
-    }
-
-    const int64_t current = last_built_order.load(std::memory_order_acquire);
-    if (current == last_presented_order && best == shown && fullscreen_request.load() == -1 && !force_present) {
-        presenting = false;
-        return;
-    }
-    const int32_t fw = best->width, fh = best->height;
-    force_present = false;
-
-    const int32_t request = fullscreen_request.load();
-    if (fullscreen_mode == 0 && request == -1 && (window_width != fw || window_height != fh)) {
-        glutReshapeWindow(fw, fh);
-        glutPostRedisplay();
-        reshape_pending = true;
-    }
-    if (!reshape_pending && request != -1) {
+    if (!p.reshape_pending && request != -1) {
         if (request == 0) {
-            if (fullscreen_mode != 0) {
-                reshape_pending = true;
-                glutReshapeWindow(fw, fh);
-                glutPostRedisplay();
+            if (p.fullscreen_mode != 0) {
+                p.reshape_pending = true;
+                platform_window_reshape(fw, fh);
+                platform_window_request_redisplay();
             }
-        } else if (fullscreen_mode == 0) {
-            glutFullScreen();
+        } else if (p.fullscreen_mode == 0) {
+            platform_window_full_screen();
         }
-        fullscreen_mode = request;
-        fullscreen_request.store(-1);
+        p.fullscreen_mode = request;
+        p.fullscreen_request = -1;
     }
+}
 
+// Clears the window and draws the frame (a new texture when the frame is
+// new) and, around a frame whose aspect is kept, the black bars.
+static void draw_window(const frame_buffer* frame, bool is_new)
+{
+    presentation_record& p = presentation;
+    const int32_t fw = frame->width, fh = frame->height;
     const destination_rectangle d =
-        destination_compute(fw, fh, window_width, window_height, fullscreen_mode, fullscreen_smooth.load());
+        destination_compute(fw, fh, p.window_width, p.window_height, p.fullscreen_mode, p.fullscreen_smooth);
 
     gl_prepare_window();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (frame_texture && best != shown) {
-        free_hardware_img(frame_texture);
-        frame_texture = 0;
+    if (p.frame_texture && is_new) {
+        free_hardware_img(p.frame_texture);
+        p.frame_texture = 0;
     }
-    if (best != shown || !frame_texture)
-        frame_texture = create_texture_image(fw, fh, best->pixels);
-    texture_image* texture = texture_image_get(frame_texture);
-    if (frame_texture == 0) {
+    if (is_new || !p.frame_texture)
+        p.frame_texture = create_texture_image(fw, fh, frame->pixels);
+    texture_image* texture = texture_image_get(p.frame_texture);
+    if (p.frame_texture == 0) {
         alert_text("Invalid software_screen_hardware_frame!!");
     } else if (!texture) {
         alert_text("Invalid software_screen_hardware_frame!");
@@ -282,9 +301,32 @@ void present_frame()
         draw_bars(d, fw, fh);
         batch_flush();
     }
+}
 
-    last_presented_order = current;
-    if (!suspend_flag.load())
-        glutSwapBuffers();
-    presenting = false;
+// Whether this display callback has anything to draw: a new frame, a
+// builder pass since the last drawing, a full-screen request or a reshape.
+static bool drawing_due(bool is_new, int64_t current)
+{
+    const presentation_record& p = presentation;
+    return is_new || current != p.last_presented_order || p.fullscreen_request != -1 || p.force_present;
+}
+
+void present_frame()
+{
+    presentation_record& p = presentation;
+    if (p.presenting)
+        return;
+    p.presenting = true;
+
+    const frame_showing showing = frame_show_newest();
+    const int64_t current = frame_ring.last_built_order.load(std::memory_order_acquire);
+    if (showing.frame && drawing_due(showing.is_new, current)) {
+        p.force_present = false;
+        window_follow_frame(showing.frame->width, showing.frame->height);
+        draw_window(showing.frame, showing.is_new);
+        p.last_presented_order = current;
+        if (!suspend_flag.load())
+            platform_window_swap();
+    }
+    p.presenting = false;
 }

@@ -3,21 +3,26 @@
 // size or in one of the full-screen modes.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
-// 0 windowed, 1 full screen stretched, 2 full screen with aspect kept.
-// Window thread only.
-extern int32_t fullscreen_mode;
-// Mode asked for by the full-screen key, -1 for none. Writer: key intake.
-extern std::atomic<int32_t> fullscreen_request;
-// Linear filtering in full-screen modes. Writer: key intake.
-extern std::atomic<uint8_t> fullscreen_smooth;
+// Window event handlers.
+void presentation_window_created();  // GL set-up and the first redisplay timer
+void present_frame();                // the window asks for its picture
+void window_reshaped(int32_t width, int32_t height);
+// The full-screen key (Alt+Enter): windowed -> stretched -> stretched
+// smooth -> aspect kept -> aspect kept smooth -> windowed. Window thread.
+void presentation_fullscreen_key();
 
-// FreeGLUT callbacks.
-void display_timer(int value);
-void present_frame();
-void window_reshaped(int width, int height);
+// The full-screen state, for tests: the mode shown (0 windowed, 1
+// stretched, 2 aspect kept), the mode asked for (-1 none) and smoothing.
+struct fullscreen_state {
+    int32_t mode, request;
+    bool smooth;
+};
+fullscreen_state presentation_fullscreen();
+// Applies a pending request as a drawing would (tests without a window).
+void presentation_fullscreen_settle();
 
-// Forgets every GL setting the drawing code remembers (start-up).
+// Forgets every GL setting the drawing code remembers and returns the
+// full-screen state to windowed (start-up).
 void presentation_reset();

@@ -5,7 +5,7 @@
 #include <immintrin.h>
 
 #include "runtime/display/display_flags.h"
-#include "runtime/display/glyphs.h"
+#include "runtime/screen/glyphs.h"
 #include "runtime/errors/message_box.h"
 
 // What the newest frame shows. Written only by the builder.
@@ -186,15 +186,28 @@ static void draw_cursor(frame_buffer* frame, const cell_font& font, int32_t x, i
     }
 }
 
-bool text_rasterize(const screen_image* page, frame_buffer* frame)
+// Where the cursor stands this pass: its cell, 0-based; a deferred line
+// break shows it at the start of the next row, except on the last row.
+struct cursor_cell {
+    int32_t column, row;
+};
+static cursor_cell cursor_cell_of(const screen_image* page)
 {
-    const int32_t columns = page->width, rows = page->height;
-    const cell_font font = font_of(page->font);
-    const size_t n = size_t(columns) * rows * 2;
-    const uint32_t blink_phase = frame_step_count.load() >> 3 & 1;
+    cursor_cell cell{page->cursor_x - 1, page->cursor_y - 1};
+    if (page->wrap_pending == 2 && cell.row < page->height - 1) {
+        cell.column = 0;
+        cell.row += 1;
+    }
+    return cell;
+}
 
+// Sizes the snapshot and this pass's cell copy for n cell bytes and takes
+// the page's palette. Returns whether the snapshot still describes the
+// newest frame (false when its size or the palette changed); `ready` is
+// false when memory ran out.
+static bool snapshot_prepare(const screen_image* page, size_t n, bool& ready)
+{
     bool valid = snapshot_valid.load();
-    bool changed = false;
     if (n != snapshot_size) {
         std::free(text_snapshot);
         text_snapshot = static_cast<uint8_t*>(std::malloc(n));
@@ -206,7 +219,8 @@ bool text_rasterize(const screen_image* page, frame_buffer* frame)
         cells = static_cast<uint8_t*>(std::malloc(n));
         cells_size = n;
     }
-    if (!text_snapshot || !cells)
+    ready = text_snapshot && cells;
+    if (!ready)
         return false;
     if (!valid) {
         std::memcpy(palette_copy, page->palette, sizeof palette_copy);
@@ -214,45 +228,38 @@ bool text_rasterize(const screen_image* page, frame_buffer* frame)
         std::memcpy(palette_copy, page->palette, sizeof palette_copy);
         valid = false;
     }
-    page_cells_read(page, cells, n);
-    if (valid && std::memcmp(cells, text_snapshot, n) != 0)
-        changed = true;
+    return valid;
+}
 
-    int32_t cursor_column = page->cursor_x - 1, cursor_row = page->cursor_y - 1;
-    if (page->wrap_pending == 2 && cursor_row < rows - 1) {
-        cursor_column = 0;
-        cursor_row += 1;
+// Starts the frame as a copy of the newest held frame. False when there is
+// none of the same size: then every cell is drawn.
+static bool frame_start_from_newest(frame_buffer* frame)
+{
+    const frame_buffer* held = frame_newest_held();
+    if (!held) {
+        alert_text("Text Screen Update: Failed to locate previous frame's data for comparison");
+        return false;
     }
+    if (held->width != frame->width || held->height != frame->height)
+        return false;
+    std::memcpy(frame->pixels, held->pixels, size_t(frame->width) * frame->height * 4);
+    return true;
+}
+
+// Draws every cell whose look changed (all of them when not valid) and
+// records what it drew in the snapshot.
+static void cells_redraw(frame_buffer* frame, const screen_image* page, const cell_font& font, bool valid,
+                         uint32_t blink_phase, cursor_cell cursor)
+{
+    const int32_t columns = page->width, rows = page->height;
     const bool phase_changed = blink_phase != previous_blink_phase;
-    const bool cursor_moved = cursor_column != previous_cursor_column || cursor_row != previous_cursor_row;
-    if (valid && (phase_changed || cursor_moved))
-        changed = true;
-    if (!valid)
-        changed = true;
-    if (!changed)
-        return false;
-
-    frame_make_ready(frame, columns * font.width, rows * font.height);
-    if (!frame->pixels)
-        return false;
-    if (valid) {
-        const frame_buffer* held = frame_newest_held();
-        if (!held) {
-            alert_text("Text Screen Update: Failed to locate previous frame's data for comparison");
-            valid = false;
-        } else if (held->width != frame->width || held->height != frame->height) {
-            valid = false;
-        } else {
-            std::memcpy(frame->pixels, held->pixels, size_t(frame->width) * frame->height * 4);
-        }
-    }
-
+    const bool cursor_moved = cursor.column != previous_cursor_column || cursor.row != previous_cursor_row;
     const bool draw_cursor_now = page->cursor_show && blink_phase == 1;
     for (int32_t y = 0; y < rows; ++y)
         for (int32_t x = 0; x < columns; ++x) {
             const size_t at = (size_t(y) * columns + x) * 2;
             const uint8_t k = cells[at], a = cells[at + 1];
-            const bool is_cursor = x == cursor_column && y == cursor_row;
+            const bool is_cursor = x == cursor.column && y == cursor.row;
             const bool was_cursor = x == previous_cursor_column && y == previous_cursor_row;
             if (valid && k == text_snapshot[at] && a == text_snapshot[at + 1] && !((a & 0x80) && phase_changed) &&
                 !(is_cursor && phase_changed) && !(was_cursor && cursor_moved))
@@ -263,9 +270,34 @@ bool text_rasterize(const screen_image* page, frame_buffer* frame)
             if (is_cursor && draw_cursor_now)
                 draw_cursor(frame, font, x, y, a, page);
         }
+}
+
+bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blink_phase)
+{
+    const cell_font font = font_of(page->font);
+    const size_t n = size_t(page->width) * page->height * 2;
+
+    bool ready = false;
+    bool valid = snapshot_prepare(page, n, ready);
+    if (!ready)
+        return false;
+    page_cells_read(page, cells, n);
+    const cursor_cell cursor = cursor_cell_of(page);
+    const bool changed = !valid || std::memcmp(cells, text_snapshot, n) != 0 ||
+                         blink_phase != previous_blink_phase || cursor.column != previous_cursor_column ||
+                         cursor.row != previous_cursor_row;
+    if (!changed)
+        return false;
+
+    frame_make_ready(frame, page->width * font.width, page->height * font.height);
+    if (!frame->pixels)
+        return false;
+    if (valid)
+        valid = frame_start_from_newest(frame);
+    cells_redraw(frame, page, font, valid, blink_phase, cursor);
 
     previous_blink_phase = blink_phase;
-    previous_cursor_column = cursor_column;
-    previous_cursor_row = cursor_row;
+    previous_cursor_column = cursor.column;
+    previous_cursor_row = cursor.row;
     return true;
 }

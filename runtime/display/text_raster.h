@@ -8,8 +8,9 @@
 #include "runtime/screen/screen_image.h"
 
 // Fills the frame from the page, or returns false when nothing changed.
-// Display loop thread only.
-bool text_rasterize(const screen_image* page, frame_buffer* frame);
+// The blink phase (0 or 1) hides blinking characters and shows the cursor
+// when 1. Display loop thread only.
+bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blink_phase);
 
 // Rows of the cursor shape (first line, last line) in a cell of the given
 // height: first_row and last_row, or false when no row is drawn.

@@ -7,9 +7,8 @@
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/core/wake_signal.h"
-#include "runtime/display/display_flags.h"
-#include "runtime/display/presentation.h"
 #include "runtime/platform/keyboard_state.h"
+#include "runtime/platform/window_backend.h"
 
 std::atomic<uint8_t> sleep_wake{0};
 
@@ -134,26 +133,13 @@ static int32_t table_output(int row)
     return key_table[row][column];
 }
 
-// Alt+Enter: windowed -> stretched -> stretched smooth -> aspect kept ->
-// aspect kept smooth -> windowed.
-static void fullscreen_cycle()
+// Whoever owns the full-screen cycle hears of Alt+Enter here. Writer:
+// start-up, before the window exists.
+static void (*fullscreen_key_handler)() = nullptr;
+
+void key_intake_on_fullscreen_key(void (*handler)())
 {
-    int32_t mode = fullscreen_request.load();
-    if (mode == -1)
-        mode = fullscreen_mode;
-    int32_t request;
-    if (mode == 2 && fullscreen_smooth.load()) {
-        request = 0;
-    } else if (!fullscreen_smooth.load() && mode != 0) {
-        fullscreen_smooth.store(1);
-        request = mode;
-    } else {
-        request = mode + 1;
-        fullscreen_smooth.store(0);
-    }
-    if (request != fullscreen_mode)
-        fullscreen_request.store(request);
-    force_redraw.store(1);
+    fullscreen_key_handler = handler;
 }
 
 static uint8_t modifier_make_code(int32_t code)
@@ -207,7 +193,8 @@ static void key_down_work(int32_t code)
         return;
     }
     if (alt_held() && code == 13) {
-        fullscreen_cycle();
+        if (fullscreen_key_handler)
+            fullscreen_key_handler();
         return;
     }
     if (code == STATE_CODE_ZERO)
@@ -316,6 +303,44 @@ void char_key_event(uint8_t byte, bool down)
     }
     if (code == 127)
         code = KEY_DELETE;
+    if (down)
+        key_down(code);
+    else
+        key_up(code);
+}
+
+// The window's special keys as key codes; 0 for keys not used.
+static int32_t special_key_code(int32_t key)
+{
+    if (key >= WINDOW_KEY_F1 && key <= WINDOW_KEY_F10)
+        return KEY_F1 + (key - WINDOW_KEY_F1) * 256;
+    switch (key) {
+    case WINDOW_KEY_F11: return KEY_F11;
+    case WINDOW_KEY_F12: return KEY_F12;
+    case WINDOW_KEY_LEFT: return KEY_LEFT;
+    case WINDOW_KEY_UP: return KEY_UP;
+    case WINDOW_KEY_RIGHT: return KEY_RIGHT;
+    case WINDOW_KEY_DOWN: return KEY_DOWN;
+    case WINDOW_KEY_PAGE_UP: return KEY_PAGE_UP;
+    case WINDOW_KEY_PAGE_DOWN: return KEY_PAGE_DOWN;
+    case WINDOW_KEY_HOME: return KEY_HOME;
+    case WINDOW_KEY_END: return KEY_END;
+    case WINDOW_KEY_INSERT: return KEY_INSERT;
+    case WINDOW_KEY_LEFT_SHIFT: return KEY_LEFT_SHIFT;
+    case WINDOW_KEY_RIGHT_SHIFT: return KEY_RIGHT_SHIFT;
+    case WINDOW_KEY_LEFT_CTRL: return KEY_LEFT_CTRL;
+    case WINDOW_KEY_RIGHT_CTRL: return KEY_RIGHT_CTRL;
+    case WINDOW_KEY_LEFT_ALT: return KEY_LEFT_ALT;
+    case WINDOW_KEY_RIGHT_ALT: return KEY_RIGHT_ALT;
+    default: return 0;
+    }
+}
+
+void special_key_event(int32_t key, bool down)
+{
+    const int32_t code = special_key_code(key);
+    if (code == 0)
+        return;
     if (down)
         key_down(code);
     else

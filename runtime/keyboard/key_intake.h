@@ -22,6 +22,15 @@ void key_up(int32_t code);
 // byte 127 as Delete.
 void char_key_event(uint8_t byte, bool down);
 
+// A special key from the window (a window_key of the window backend): the
+// function, arrow, paging, Insert and modifier keys; others are ignored.
+void special_key_event(int32_t key, bool down);
+
+// Alt+Enter goes to this handler and no further; the display owns the
+// full-screen cycle. Set by start-up before the window exists; none by
+// default.
+void key_intake_on_fullscreen_key(void (*handler)());
+
 // Whether the code is in the held-key list.
 bool key_held(int32_t code);
 

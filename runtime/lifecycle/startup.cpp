@@ -7,11 +7,10 @@
 #include "runtime/lifecycle/program_thread.h"
 #include "runtime/lifecycle/timer_thread.h"
 #include "runtime/display/display_loop.h"
-#include "runtime/display/frame_ring.h"
-#include "runtime/display/presentation.h"
+#include "runtime/display/display_start.h"
 #include "runtime/screen/screen_image.h"
-#include "runtime/display/window.h"
 #include "runtime/keyboard/key_intake.h"
+#include "runtime/lifecycle/window_wiring.h"
 #include "runtime/numbers/clock_ms.h"
 #include "runtime/numbers/rnd_timer.h"
 #include "runtime/platform/process.h"
@@ -30,8 +29,7 @@ static void command_line_init(int argc, char** argv)
 void runtime_prepare(int argc, char** argv)
 {
     clock_start();
-    presentation_reset();
-    frame_ring_init();
+    display_start();
     core_start();
     timer_table_init();
     exe_directory_enter();
@@ -40,6 +38,7 @@ void runtime_prepare(int argc, char** argv)
     command_line_init(argc, argv);
     timer_calibrate();
     key_state_startup_sync();
+    display_loop_on_lock_tick(lock_state_sync);
     screen_start();
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "runtime/display/palettes.h"
+#include "runtime/screen/palettes.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/screen/screen_image.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/display/glyphs.h"
+#include "runtime/screen/glyphs.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/platform/threads.h"
 #include "runtime/screen/cursor_statements.h"

@@ -1,5 +1,5 @@
-#include "runtime/display/glyphs.h"
-#include "runtime/display/palettes.h"
+#include "runtime/screen/glyphs.h"
+#include "runtime/screen/palettes.h"
 #include "runtime/screen/screen_image.h"
 
 void screen_start()

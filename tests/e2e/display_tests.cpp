@@ -9,8 +9,8 @@
 #include <iterator>
 #include <thread>
 
-#include "runtime/display/glyphs.h"
-#include "runtime/display/palettes.h"
+#include "runtime/screen/glyphs.h"
+#include "runtime/screen/palettes.h"
 #include "tests/e2e/x11_fixture.h"
 
 class RealDisplay : public real_x11_test {

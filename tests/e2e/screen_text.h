@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/display/glyphs.h"
-#include "runtime/display/palettes.h"
+#include "runtime/screen/glyphs.h"
+#include "runtime/screen/palettes.h"
 
 // 640 x 16 pixels of the text, padded with spaces to 80 columns.
 inline std::vector<uint32_t> text_row_pixels(const std::string& text)

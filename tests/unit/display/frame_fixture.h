@@ -3,8 +3,10 @@
 #pragma once
 
 #include "runtime/display/display_flags.h"
+#include "runtime/display/display_start.h"
+#include "runtime/display/frame_builder.h"
 #include "runtime/display/frame_ring.h"
-#include "runtime/display/glyphs.h"
+#include "runtime/screen/glyphs.h"
 #include "runtime/display/text_raster.h"
 #include "tests/unit/screen/screen_fixture.h"
 
@@ -13,28 +15,33 @@ protected:
     void SetUp() override
     {
         TextScreen::SetUp();
-        frame_ring_init();
-        text_raster_reset();
+        display_start();
     }
 
     // The frame a pass just built (the newest ready one).
     static frame_buffer* newest_ready()
     {
         frame_buffer* newest = nullptr;
-        for (auto& frame : frame_ring)
-            if (frame.state.load() == FRAME_READY && (!newest || frame.order > newest->order))
+        for (auto& frame : frame_ring.frames)
+            if (frame_state(&frame) == FRAME_READY && (!newest || frame_order(&frame) > frame_order(newest)))
                 newest = &frame;
         return newest;
     }
 
-    // Shows the newest ready frame, as the window thread would.
-    static void show_newest()
+    // Shows the newest ready frame through the window thread's own step.
+    static void show_newest() { frame_show_newest(); }
+
+    // Puts a buffer into a state as a set-up step, keeping its order.
+    static void set_state(frame_buffer& frame, int32_t state)
     {
-        frame_buffer* best = newest_ready();
-        for (auto& frame : frame_ring)
-            if (&frame != best && (frame.state == FRAME_READY || frame.state == FRAME_SHOWN))
-                frame.state.store(FRAME_FREE);
-        best->state.store(FRAME_SHOWN);
+        frame.tag.store(frame_tag(state, frame_order(&frame)));
+    }
+
+    // Every buffer free again, as before the first frame.
+    static void free_all()
+    {
+        for (auto& frame : frame_ring.frames)
+            set_state(frame, FRAME_FREE);
     }
 
     // Whether the cell (column, row; 0-based) of the frame shows character k
@@ -71,5 +78,5 @@ protected:
         return rows;
     }
 
-    static void set_blink_phase(uint32_t phase) { frame_step_count.store(phase ? 8 : 0); }
+    static void set_blink_phase(uint32_t phase) { frame_ring.frame_step_count.store(phase ? 8 : 0); }
 };

@@ -57,10 +57,10 @@ TEST_F(FrameBuilder, FirstPassDrawsEveryCellAndAnIdlePageBuildsNothingMore)
     build_frame();
     frame_buffer* first = newest_ready();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first, &frame_ring[2]) << "the free buffer with the highest index";
+    EXPECT_EQ(first, &frame_ring.frames[2]) << "the free buffer with the highest index";
     EXPECT_EQ(first->width, 640);
     EXPECT_EQ(first->height, 400);
-    EXPECT_EQ(last_built_order.load(), 1);
+    EXPECT_EQ(frame_ring.last_built_order.load(), 1);
     EXPECT_TRUE(cell_shows(first, 0, 0, 'H', 0x07));
     EXPECT_TRUE(cell_shows(first, 4, 0, 'o', 0x07));
     EXPECT_TRUE(cell_shows(first, 79, 24, ' ', 0x07));
@@ -70,9 +70,9 @@ TEST_F(FrameBuilder, FirstPassDrawsEveryCellAndAnIdlePageBuildsNothingMore)
     // still moves last_built_order.
     build_frame();
     EXPECT_EQ(newest_ready(), nullptr);
-    EXPECT_EQ(last_built_order.load(), 2);
-    EXPECT_EQ(frame_ring[1].state.load(), FRAME_FREE);
-    EXPECT_EQ(first->state.load(), FRAME_SHOWN);
+    EXPECT_EQ(frame_ring.last_built_order.load(), 2);
+    EXPECT_EQ(frame_state(&frame_ring.frames[1]), FRAME_FREE);
+    EXPECT_EQ(frame_state(first), FRAME_SHOWN);
 }
 
 TEST_F(FrameBuilder, ChangedCellIsDrawnOverACopyOfTheShownFrame)
@@ -90,8 +90,8 @@ TEST_F(FrameBuilder, ChangedCellIsDrawnOverACopyOfTheShownFrame)
 
     // Proof that unchanged cells are copied, not redrawn: a mark put into the
     // shown frame's pixels carries over into the next frame.
-    frame_buffer* shown = &frame_ring[2];
-    ASSERT_EQ(shown->state.load(), FRAME_SHOWN);
+    frame_buffer* shown = &frame_ring.frames[2];
+    ASSERT_EQ(frame_state(shown), FRAME_SHOWN);
     show_newest();
     second->pixels[399 * 640 + 639] = 0x12345678;
     print("b", false);
@@ -143,8 +143,7 @@ TEST_F(FrameBuilder, CursorShapes)
         page->cursor_first_line = static_cast<uint8_t>(c.first);
         page->cursor_last_line = static_cast<uint8_t>(c.last);
         text_raster_reset();
-        for (auto& frame : frame_ring)
-            frame.state.store(FRAME_FREE);
+        free_all();
         build_frame();
         EXPECT_EQ(solid_rows(newest_ready(), 4, 2, 0xFFAAAAAA), c.rows) << c.first << "-" << c.last;
     }
@@ -175,8 +174,7 @@ TEST_F(FrameBuilder, DeferredBreakShowsTheCursorOnTheNextRowExceptOnTheLastRow)
     at(25, 80);
     page->wrap_pending = 2;
     text_raster_reset();
-    for (auto& frame : frame_ring)
-        frame.state.store(FRAME_FREE);
+    free_all();
     build_frame();
     EXPECT_EQ(solid_rows(newest_ready(), 79, 24, 0xFFAAAAAA).size(), 16u);
 }
@@ -186,7 +184,7 @@ TEST_F(FrameBuilder, PaletteChangeAnywhereRedrawsEverything)
     print("P");
     build_frame();
     show_newest();
-    frame_buffer* shown = &frame_ring[2];
+    frame_buffer* shown = &frame_ring.frames[2];
     page->palette[200] = 0xFF123456;
     shown->pixels[0] = 0xDEADBEEF;  // would be copied by a partial redraw
     build_frame();
@@ -205,8 +203,7 @@ TEST_F(FrameBuilder, FourteenRowAndDoubleWidthFonts)
     // Glyph row 13 (the underscore) is cell row 12; glyph rows 0 and 15 never show.
     EXPECT_THAT(solid_rows(frame, 0, 0, 0xFFAAAAAA, 14), ElementsAre(12));
 
-    for (auto& f : frame_ring)
-        f.state.store(FRAME_FREE);
+    free_all();
     int32_t narrow = image_new(40, 25, 0);
     screen_image* forty = image_at(narrow);
     image_set_font(17, forty);
@@ -216,8 +213,7 @@ TEST_F(FrameBuilder, FourteenRowAndDoubleWidthFonts)
     for (bool avx2 : {true, false}) {
         text_raster_use_avx2(avx2);
         text_raster_reset();
-        for (auto& f : frame_ring)
-            f.state.store(FRAME_FREE);
+        free_all();
         build_frame();
         frame = newest_ready();
         EXPECT_EQ(frame->width, 640);
@@ -239,14 +235,14 @@ TEST_F(FrameBuilder, RingRecyclesTheOldestReadyFrameAndNeverTheShownOne)
         build_frame();
     }
     // Buffers were taken from the highest free index down.
-    EXPECT_EQ(frame_ring[2].order.load(), 1);
-    EXPECT_EQ(frame_ring[1].order.load(), 2);
-    EXPECT_EQ(frame_ring[0].order.load(), 3);
-    frame_ring[0].state.store(FRAME_SHOWN);
+    EXPECT_EQ(frame_order(&frame_ring.frames[2]), 1);
+    EXPECT_EQ(frame_order(&frame_ring.frames[1]), 2);
+    EXPECT_EQ(frame_order(&frame_ring.frames[0]), 3);
+    set_state(frame_ring.frames[0], FRAME_SHOWN);
     print("y", false);
     build_frame();
-    EXPECT_EQ(frame_ring[2].order.load(), 4) << "the ready frame with the smaller order is reused";
-    EXPECT_EQ(frame_ring[0].state.load(), FRAME_SHOWN);
+    EXPECT_EQ(frame_order(&frame_ring.frames[2]), 4) << "the ready frame with the smaller order is reused";
+    EXPECT_EQ(frame_state(&frame_ring.frames[0]), FRAME_SHOWN);
 }
 
 TEST_F(FrameBuilder, AutodisplayOnceAndTheHoldHandshake)
@@ -256,10 +252,10 @@ TEST_F(FrameBuilder, AutodisplayOnceAndTheHoldHandshake)
     EXPECT_EQ(autodisplay.load(), 0);
 
     builder_hold.store(1);
-    const int64_t before = last_built_order.load();
+    const int64_t before = frame_ring.last_built_order.load();
     build_frame();
     EXPECT_EQ(builder_hold.load(), 2);
-    EXPECT_EQ(last_built_order.load(), before) << "a held builder takes no buffer";
+    EXPECT_EQ(frame_ring.last_built_order.load(), before) << "a held builder takes no buffer";
     builder_hold.store(0);
 }
 
@@ -270,8 +266,8 @@ TEST_F(FrameBuilder, NoFreeOrReadyBufferIsAnAlert)
         alert = text;
         return ANSWER_OK;
     };
-    for (auto& frame : frame_ring)
-        frame.state.store(FRAME_SHOWN);
+    for (auto& frame : frame_ring.frames)
+        set_state(frame, FRAME_SHOWN);
     build_frame();
     EXPECT_EQ(alert, "Software frame buffer: Failed to find available frame");
     message_box_responder = nullptr;
@@ -287,8 +283,7 @@ TEST_F(FrameBuilder, BaselineAndAvx2GlyphDrawingAgree)
     for (int baseline = 0; baseline < 2; ++baseline) {
         text_raster_use_avx2(baseline == 0);
         text_raster_reset();
-        for (auto& frame : frame_ring)
-            frame.state.store(FRAME_FREE);
+        free_all();
         build_frame();
         const frame_buffer* frame = newest_ready();
         pictures[baseline].assign(frame->pixels, frame->pixels + 640 * 400);

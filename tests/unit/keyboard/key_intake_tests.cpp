@@ -4,13 +4,13 @@
 
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/process_flags.h"
-#include "runtime/display/presentation.h"
 #include "runtime/keyboard/inkey.h"
 #include "runtime/keyboard/key_intake.h"
 #include "tests/unit/strings/string_fixture.h"
 
 class KeyIntake : public StringRuntime {
 protected:
+    static inline int fullscreen_presses = 0;  // Alt+Enter presses reported
     void SetUp() override
     {
         StringRuntime::SetUp();
@@ -24,12 +24,12 @@ protected:
         closing_requested.store(0);
         event_pending.store(0);
         sleep_wake.store(0);
-        fullscreen_request.store(-1);
-        fullscreen_mode = 0;
-        fullscreen_smooth.store(0);
+        fullscreen_presses = 0;
+        key_intake_on_fullscreen_key([] { ++fullscreen_presses; });
     }
     void TearDown() override
     {
+        key_intake_on_fullscreen_key(nullptr);
         closing_requested.store(0);
         suspend_flag.store(0);
         event_pending.store(0);
@@ -102,25 +102,9 @@ TEST_F(KeyIntake, AltTabAltEnterAndAltEscGiveNothing)
     press(27, {KEY_LEFT_ALT});
     press(13, {KEY_RIGHT_ALT});
     EXPECT_EQ(next_key(), "");
-    EXPECT_EQ(fullscreen_request.load(), 1) << "Alt+Enter asks for full screen";
-}
-
-TEST_F(KeyIntake, AltEnterCyclesFullScreenModes)
-{
-    struct step {
-        int32_t request, smooth;
-    };
-    // What each press leaves, with the window side applying every request.
-    const step steps[] = {{1, 0}, {-1, 1}, {2, 0}, {-1, 1}, {0, 1}, {1, 0}};
-    for (const auto& s : steps) {
-        press(13, {KEY_LEFT_ALT});
-        EXPECT_EQ(fullscreen_request.load(), s.request);
-        EXPECT_EQ(fullscreen_smooth.load(), s.smooth);
-        if (fullscreen_request.load() != -1) {
-            fullscreen_mode = fullscreen_request.load();
-            fullscreen_request.store(-1);
-        }
-    }
+    EXPECT_EQ(fullscreen_presses, 1) << "Alt+Enter is reported as the full-screen key";
+    press(13);
+    EXPECT_EQ(fullscreen_presses, 1) << "Enter alone is a key";
 }
 
 TEST_F(KeyIntake, BufferHoldsFifteenKeysAndWraps)

@@ -1,5 +1,5 @@
 #include "runtime/core/conventional_memory.h"
-#include "runtime/display/palettes.h"
+#include "runtime/screen/palettes.h"
 #include "tests/unit/screen/screen_fixture.h"
 
 TEST_F(TextScreen, StartUpScreenIsEightBlankPagesInVideoMemory)

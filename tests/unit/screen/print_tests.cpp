@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "runtime/display/glyphs.h"
+#include "runtime/screen/glyphs.h"
 #include "runtime/screen/print_statement.h"
 #include "tests/unit/screen/screen_fixture.h"
 

@@ -1,6 +1,6 @@
-// The built-in glyph sets, one byte per pixel (0x00 background, 0xFF
-// foreground), rows from the top: 256 glyphs of 8 x 8 and of 8 x 16, in
-// code-page-437 order.
+// The built-in glyph sets, which the screen and the rasteriser both read:
+// one byte per pixel (0x00 background, 0xFF foreground), rows from the top,
+// 256 glyphs of 8 x 8 and of 8 x 16, in code-page-437 order.
 #pragma once
 
 #include <cstdint>

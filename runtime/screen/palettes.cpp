@@ -1,4 +1,4 @@
-#include "runtime/display/palettes.h"
+#include "runtime/screen/palettes.h"
 
 uint32_t default_palette[256];
 uint32_t ega_palette[64];

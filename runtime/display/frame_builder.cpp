@@ -1,0 +1,53 @@
+#include "runtime/display/frame_builder.h"
+
+#include "runtime/core/wake_signal.h"
+#include "runtime/display/display_flags.h"
+#include "runtime/display/frame_ring.h"
+#include "runtime/display/text_raster.h"
+#include "runtime/errors/message_box.h"
+#include "runtime/platform/threads.h"
+#include "runtime/screen/screen_image.h"
+
+// The hold handshake: a statement asked the builder to stand still.
+static void builder_acknowledge_hold()
+{
+    int32_t asked = 1;
+    if (builder_hold.compare_exchange_strong(asked, 2))
+        platform_sleep_ms(0);
+}
+
+static void end_of_pass()
+{
+    builder_acknowledge_hold();
+    int32_t once = -1;
+    // INPUT waits for this when the program had automatic display off.
+    if (autodisplay.compare_exchange_strong(once, 0))
+        wake_notify(program_wake);
+}
+
+void build_frame()
+{
+    builder_acknowledge_hold();
+    if (builder_hold.load() != 0) {
+        end_of_pass();
+        return;
+    }
+    frame_buffer* frame = frame_take();
+    if (!frame) {
+        alert_text("Software frame buffer: Failed to find available frame");
+        return;
+    }
+
+    bool completed = false;
+    // A graphics page is never shown by this program; only text pages are
+    // turned into frames.
+    if (screen_image* page = display_image.load(); page && page->text)
+        completed = text_rasterize(page, frame, frame_ring.frame_step_count.load() >> 3 & 1);
+
+    if (completed) {
+        force_redraw.store(0);
+        snapshot_valid.store(1);
+    }
+    frame_finish(frame, completed);
+    end_of_pass();
+}

@@ -1,0 +1,7 @@
+// The display loop's frame step: which frame buffer a pass fills from the
+// visible page, and when it builds nothing.
+#pragma once
+
+// One builder pass: takes a buffer and fills it from the visible page, or
+// builds nothing. Display loop thread only.
+void build_frame();

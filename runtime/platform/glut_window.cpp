@@ -1,0 +1,152 @@
+#include "runtime/platform/window_backend.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "runtime/platform/keyboard_state.h"
+#include "runtime/platform/process.h"
+#include "runtime/platform/threads.h"
+
+constexpr int WINDOW_WIDTH = 640;
+constexpr int WINDOW_HEIGHT = 400;
+
+// Set once before the event loop starts; window thread only.
+static window_handlers handlers;
+
+void platform_window_system_init()
+{
+    XInitThreads();
+}
+
+// FreeGLUT's fatal errors (no X display above all) would otherwise exit while
+// the worker threads run; this ends the process the same way a missing
+// display mode does. It must not return.
+static void glut_fatal_error(const char* format, va_list args)
+{
+    std::fputs("dq7: ", stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+    platform_process_exit(1);
+}
+
+static void character_down(unsigned char key, int, int)
+{
+    handlers.character_key(key, true);
+}
+
+static void character_up(unsigned char key, int, int)
+{
+    handlers.character_key(key, false);
+}
+
+static window_key special_key_of(int key)
+{
+    if (key >= GLUT_KEY_F1 && key <= GLUT_KEY_F12)
+        return static_cast<window_key>(WINDOW_KEY_F1 + (key - GLUT_KEY_F1));
+    switch (key) {
+    case GLUT_KEY_LEFT: return WINDOW_KEY_LEFT;
+    case GLUT_KEY_UP: return WINDOW_KEY_UP;
+    case GLUT_KEY_RIGHT: return WINDOW_KEY_RIGHT;
+    case GLUT_KEY_DOWN: return WINDOW_KEY_DOWN;
+    case GLUT_KEY_PAGE_UP: return WINDOW_KEY_PAGE_UP;
+    case GLUT_KEY_PAGE_DOWN: return WINDOW_KEY_PAGE_DOWN;
+    case GLUT_KEY_HOME: return WINDOW_KEY_HOME;
+    case GLUT_KEY_END: return WINDOW_KEY_END;
+    case GLUT_KEY_INSERT: return WINDOW_KEY_INSERT;
+    case GLUT_KEY_SHIFT_L: return WINDOW_KEY_LEFT_SHIFT;
+    case GLUT_KEY_SHIFT_R: return WINDOW_KEY_RIGHT_SHIFT;
+    case GLUT_KEY_CTRL_L: return WINDOW_KEY_LEFT_CTRL;
+    case GLUT_KEY_CTRL_R: return WINDOW_KEY_RIGHT_CTRL;
+    case GLUT_KEY_ALT_L: return WINDOW_KEY_LEFT_ALT;
+    case GLUT_KEY_ALT_R: return WINDOW_KEY_RIGHT_ALT;
+    default: return WINDOW_KEY_NONE;
+    }
+}
+
+static void special_down(int key, int, int)
+{
+    handlers.special_key(special_key_of(key), true);
+}
+
+static void special_up(int key, int, int)
+{
+    handlers.special_key(special_key_of(key), false);
+}
+
+static void reshaped(int width, int height)
+{
+    handlers.reshaped(width, height);
+}
+
+// Pause and Break come through the runtime's own X connection.
+static void key_watch_timer(int)
+{
+    platform_key_watch_poll(handlers.key_down, handlers.key_up, handlers.ctrl_held());
+    glutTimerFunc(10, key_watch_timer, 0);
+}
+
+void platform_window_run(int argc, char** argv, const char* title, const window_handlers& wanted)
+{
+    handlers = wanted;
+    glutInitErrorFunc(glut_fatal_error);
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0)
+        platform_process_exit(1);
+
+    // The close control only reports; FreeGLUT must not end the process.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    glutCreateWindow(title);
+    platform_key_watch_window(glXGetCurrentDrawable());
+    handlers.created();
+
+    glutDisplayFunc(handlers.draw);
+    glutReshapeFunc(reshaped);
+    glutKeyboardFunc(character_down);
+    glutKeyboardUpFunc(character_up);
+    glutSpecialFunc(special_down);
+    glutSpecialUpFunc(special_up);
+    glutTimerFunc(10, key_watch_timer, 0);
+    glutCloseFunc(handlers.closed);
+    glutMainLoop();
+
+    // FreeGLUT destroys the window after the close callback and its loop then
+    // returns; the display loop thread's shutdown sequence ends the process.
+    for (;;)
+        platform_sleep_ms(16);
+}
+
+void platform_window_after(unsigned ms, void (*tick)(int), int value)
+{
+    glutTimerFunc(ms, tick, value);
+}
+
+bool platform_window_exists()
+{
+    return glutGetWindow() != 0;
+}
+
+void platform_window_request_redisplay()
+{
+    glutPostRedisplay();
+}
+
+void platform_window_reshape(int32_t width, int32_t height)
+{
+    glutReshapeWindow(width, height);
+}
+
+void platform_window_full_screen()
+{
+    glutFullScreen();
+}
+
+void platform_window_swap()
+{
+    glutSwapBuffers();
+}

@@ -1,0 +1,63 @@
+// The window the runtime draws into and takes keys from, behind a handful
+// of functions. One backend per platform; here FreeGLUT on X11.
+#pragma once
+
+#include <cstdint>
+
+// Special keys as the window reports them, whatever its library calls them.
+enum window_key : int32_t {
+    WINDOW_KEY_NONE = 0,
+    WINDOW_KEY_F1,  // F1 .. F10 follow in order
+    WINDOW_KEY_F10 = WINDOW_KEY_F1 + 9,
+    WINDOW_KEY_F11,
+    WINDOW_KEY_F12,
+    WINDOW_KEY_LEFT,
+    WINDOW_KEY_UP,
+    WINDOW_KEY_RIGHT,
+    WINDOW_KEY_DOWN,
+    WINDOW_KEY_PAGE_UP,
+    WINDOW_KEY_PAGE_DOWN,
+    WINDOW_KEY_HOME,
+    WINDOW_KEY_END,
+    WINDOW_KEY_INSERT,
+    WINDOW_KEY_LEFT_SHIFT,
+    WINDOW_KEY_RIGHT_SHIFT,
+    WINDOW_KEY_LEFT_CTRL,
+    WINDOW_KEY_RIGHT_CTRL,
+    WINDOW_KEY_LEFT_ALT,
+    WINDOW_KEY_RIGHT_ALT,
+};
+
+// What the window's events call, all on the window thread. One entry per
+// kind of event; the backend knows nothing of what they do.
+struct window_handlers {
+    void (*created)() = nullptr;                           // the window and its GL context exist
+    void (*draw)() = nullptr;                              // the window asks for its picture
+    void (*reshaped)(int32_t width, int32_t height) = nullptr;
+    void (*closed)() = nullptr;                            // the close control was used
+    void (*character_key)(uint8_t byte, bool down) = nullptr;
+    void (*special_key)(int32_t key, bool down) = nullptr; // a window_key
+    // Pause and Break, which the window library does not report, as key
+    // codes from the runtime's own X connection.
+    void (*key_down)(int32_t code) = nullptr;
+    void (*key_up)(int32_t code) = nullptr;
+    bool (*ctrl_held)() = nullptr;
+};
+
+// Makes the window system safe for the several threads that use it; must
+// run before any other window-system call in the process.
+void platform_window_system_init();
+
+// Creates the 640 x 400 double-buffered window with the title and runs its
+// event loop on the calling thread for the rest of the process. Ends the
+// process with status 1 when no display mode is possible. Never returns.
+[[noreturn]] void platform_window_run(int argc, char** argv, const char* title, const window_handlers& handlers);
+
+// Calls `tick` once after `ms` milliseconds on the window thread.
+void platform_window_after(unsigned ms, void (*tick)(int), int value);
+// Whether the window still exists (it is gone after the close control).
+bool platform_window_exists();
+void platform_window_request_redisplay();
+void platform_window_reshape(int32_t width, int32_t height);
+void platform_window_full_screen();
+void platform_window_swap();
