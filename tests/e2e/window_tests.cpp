@@ -75,8 +75,9 @@ TEST(NoDisplay, ExitsWithStatusOneAndSaysWhyOnOneLine)
         EXPECT_EQ(text.find('\n'), text.size() - 1) << "not one line: " << text;
         EXPECT_NE(text.find("no X display could be opened"), std::string::npos) << text;
         EXPECT_NE(text.find("DISPLAY"), std::string::npos) << text;
-        if (*wrong)
+        if (*wrong) {
             EXPECT_NE(text.find(wrong), std::string::npos) << "the display tried is not named: " << text;
+        }
     }
 }
 
