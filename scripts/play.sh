@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up and builds the game, then starts it.
+# Builds the game (installing the Debian packages it needs on first use) and
+# starts it; arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-exec build/dq7 "$@"
+exec build/bin/dq7 "$@"

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs (and, with --tests, those its
-# tests need), then configures and builds it in build/.
+# tests need), then builds it in build/.
+#
+# Both set-up commands share build/. Only the test command sets the tests
+# option: the play command configures a folder that has none yet (game only)
+# and otherwise leaves the configuration as it is, then builds just the game,
+# so starting the game after the tests neither reconfigures nor rebuilds
+# anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
   g++ cmake ninja-build pkg-config
   freeglut3-dev libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
-  libx11-dev libxtst-dev libsdl2-dev libfreetype-dev fonts-pc xfonts-base
+  libx11-dev libxtst-dev libsdl2-dev libfreetype-dev libpng-dev fonts-pc xfonts-base
 )
-if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils imagemagick)
+tests=no
+[[ "${1:-}" == "--tests" ]] && tests=yes
+if [[ $tests == yes ]]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils imagemagick
+    desktop-file-utils)
 fi
 
 missing=()
@@ -25,7 +34,10 @@ if (( ${#missing[@]} )); then
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-tests=OFF
-[[ "${1:-}" == "--tests" ]] && tests=ON
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDQ7_TESTS="$tests"
-cmake --build build
+if [[ $tests == yes ]]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDQ7_TESTS=ON
+  cmake --build build
+else
+  [[ -f build/CMakeCache.txt ]] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDQ7_TESTS=OFF
+  cmake --build build --target dq7
+fi

@@ -40,20 +40,6 @@ protected:
         std::remove(path.c_str());
         return path;
     }
-    void type(const std::string& text)
-    {
-        for (char c : text) {
-            if (c >= 'A' && c <= 'Z')
-                key_chord(display, window, {XK_Shift_L, static_cast<unsigned long>(XK_a + (c - 'A'))});
-            else if (c == '\r')
-                key_press(display, window, XK_Return);
-            else
-                key_press(display, window, static_cast<unsigned long>(c));
-            wait_ms(40);
-        }
-    }
-    static void wait_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
     static std::vector<float> singles(const std::string& path, size_t offset, size_t count)
     {
         std::ifstream in(path, std::ios::binary);
@@ -71,19 +57,6 @@ protected:
         std::ifstream in(path, std::ios::binary | std::ios::ate);
         return in ? static_cast<size_t>(in.tellg()) : 0;
     }
-    // Waits until the predicate holds (true) or the timeout passes (false).
-    template <typename Predicate>
-    static bool eventually(Predicate holds, int timeout_ms = 10000)
-    {
-        for (int waited = 0; waited <= timeout_ms; waited += 20) {
-            if (holds())
-                return true;
-            wait_ms(20);
-        }
-        return false;
-    }
-
-    Window window = 0;
     std::vector<std::string> files;
 };
 

@@ -7,7 +7,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <X11/keysym.h>
 
@@ -42,16 +45,40 @@ TEST_F(RealWindow, OpensUntitled640x400InTheExecutablesDirectoryAndClosesWithSta
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(NoDisplay, ExitsWithStatusOne)
+// Without a display the player started from a shell still learns why: one
+// line on standard error naming DISPLAY, and status 1. Both an unset and a
+// wrong DISPLAY.
+TEST(NoDisplay, ExitsWithStatusOneAndSaysWhyOnOneLine)
 {
-    game_process game = game_start("/", {"DISPLAY", "WAYLAND_DISPLAY"});
-    ASSERT_GT(game.pid, 0);
-    int status = 0;
-    bool ended = game_wait(game, 10000, status);
-    game_kill(game);
-    ASSERT_TRUE(ended) << "still running without a display";
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string errors = ::testing::TempDir() + "dq7_no_display.err";
+    for (const char* wrong : {"", ":4095"}) {
+        SCOPED_TRACE(std::string("DISPLAY=") + wrong);
+        std::vector<std::string> unset{"WAYLAND_DISPLAY"};
+        const std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+        if (*wrong)
+            setenv("DISPLAY", wrong, 1);
+        else
+            unset.push_back("DISPLAY");
+        game_process game = game_start("/", unset, DQ7_EXECUTABLE, "", {}, errors);
+        setenv("DISPLAY", saved.c_str(), 1);
+        ASSERT_GT(game.pid, 0);
+        int status = 0;
+        bool ended = game_wait(game, 10000, status);
+        game_kill(game);
+        ASSERT_TRUE(ended) << "still running without a display";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+
+        std::ifstream in(errors);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_FALSE(text.empty()) << "nothing on standard error";
+        EXPECT_EQ(text.find('\n'), text.size() - 1) << "not one line: " << text;
+        EXPECT_NE(text.find("no X display could be opened"), std::string::npos) << text;
+        EXPECT_NE(text.find("DISPLAY"), std::string::npos) << text;
+        if (*wrong) {
+            EXPECT_NE(text.find(wrong), std::string::npos) << "the display tried is not named: " << text;
+        }
+    }
 }
 
 TEST_F(RealWindow, ErrorDialogYesContinuesAndNoEndsTheProgramWithStatusZero)

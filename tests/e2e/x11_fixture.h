@@ -3,9 +3,13 @@
 // under test killed at the end.
 #pragma once
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "tests/e2e/x11_session.h"
 
@@ -25,6 +29,34 @@ protected:
             XCloseDisplay(display);
     }
 
+    // Types the text into `window` key by key: capitals with Shift, '\r' as
+    // Enter.
+    void type(const std::string& text)
+    {
+        for (char c : text) {
+            if (c >= 'A' && c <= 'Z')
+                key_chord(display, window, {XK_Shift_L, static_cast<unsigned long>(XK_a + (c - 'A'))});
+            else if (c == '\r')
+                key_press(display, window, XK_Return);
+            else
+                key_press(display, window, static_cast<unsigned long>(c));
+            wait_ms(40);
+        }
+    }
+    static void wait_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // Waits until the predicate holds (true) or the timeout passes (false).
+    template <typename Predicate>
+    static bool eventually(Predicate holds, int timeout_ms = 10000)
+    {
+        for (int waited = 0; waited <= timeout_ms; waited += 20) {
+            if (holds())
+                return true;
+            wait_ms(20);
+        }
+        return false;
+    }
+
     Display* display = nullptr;
     game_process game;
+    Window window = 0;
 };

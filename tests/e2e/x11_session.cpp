@@ -34,7 +34,7 @@ std::string executable_directory()
 
 game_process game_start(const std::string& directory, const std::vector<std::string>& unset,
                         const std::string& executable, const std::string& output_file,
-                        const std::vector<std::string>& arguments)
+                        const std::vector<std::string>& arguments, const std::string& error_file)
 {
     std::vector<std::string> kept;
     for (char** entry = environ; *entry; ++entry) {
@@ -65,9 +65,13 @@ game_process game_start(const std::string& directory, const std::vector<std::str
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (chdir(directory.c_str()) != 0)
             _exit(127);
-        if (!output_file.empty()) {
-            int fd = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || dup2(fd, 1) < 0)
+        const std::string* redirections[] = {nullptr, &output_file, &error_file};
+        for (int target = 1; target <= 2; ++target) {
+            const std::string& file = *redirections[target];
+            if (file.empty())
+                continue;
+            int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, target) < 0)
                 _exit(127);
         }
         execve(program.c_str(), argv.data(), env.data());

@@ -14,10 +14,11 @@ struct game_process {
 
 // Starts an executable (the game unless named) from `directory` with the
 // current environment less the variables named in `unset`; its standard
-// output goes to `output_file` when one is given.
+// output goes to `output_file` and its standard error to `error_file` when
+// they are given.
 game_process game_start(const std::string& directory, const std::vector<std::string>& unset = {},
                         const std::string& executable = DQ7_EXECUTABLE, const std::string& output_file = "",
-                        const std::vector<std::string>& arguments = {});
+                        const std::vector<std::string>& arguments = {}, const std::string& error_file = "");
 
 // Waits up to timeout_ms for the process to end; true with its wait status
 // when it did.

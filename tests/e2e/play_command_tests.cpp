@@ -1,0 +1,71 @@
+// The README's play command as a new user runs it, after the test command
+// has built everything: it must start the game at its title screen, pass its
+// arguments on, and leave the build's configuration alone.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/screen_text.h"
+#include "tests/e2e/x11_fixture.h"
+
+namespace fs = std::filesystem;
+
+class PlayCommand : public real_x11_test {
+protected:
+    static std::string read_file(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(PlayCommand, StartsTheTitleScreenWithItsArgumentsWithoutReconfiguringAndClosesWithStatusZero)
+{
+    const fs::path build = fs::path(DQ7_SOURCE_DIR) / "build";
+    if (!fs::exists(build) || !fs::equivalent(build, DQ7_BUILD_DIR))
+        GTEST_SKIP() << "the play command uses " << build << ", not this build folder " << DQ7_BUILD_DIR;
+    const fs::path cache = build / "CMakeCache.txt";
+    const auto configured = fs::last_write_time(cache);
+
+    // Started from elsewhere, as a player might: the script finds its own way.
+    const std::string output = ::testing::TempDir() + "dq7_play.out", errors = ::testing::TempDir() + "dq7_play.err";
+    game = game_start(::testing::TempDir(), {}, DQ7_SOURCE_DIR "/scripts/play.sh", output, {"from", "test"}, errors);
+    ASSERT_GT(game.pid, 0);
+    // A first build may take a while; a command that fails ends sooner.
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; !window && !ended && waited < 120000; waited += 200) {
+        window = window_find(display, "Untitled", 200);
+        ended = !window && game_wait(game, 0, status);
+    }
+    ASSERT_NE(window, 0u) << (ended ? "the play command ended without a window; it wrote:\n"
+                                    : "no game window; the play command wrote:\n")
+                          << read_file(output) << read_file(errors);
+
+    // The script hands its process over to the game with the arguments.
+    const std::string proc = "/proc/" + std::to_string(game.pid);
+    EXPECT_TRUE(fs::equivalent(fs::read_symlink(proc + "/exe"), build / "bin" / "dq7"));
+    std::string command_line = read_file(proc + "/cmdline");
+    std::replace(command_line.begin(), command_line.end(), '\0', ' ');
+    EXPECT_NE(command_line.find(" from test "), std::string::npos) << command_line;
+
+    const bool title = eventually([&] {
+        std::vector<uint32_t> capture = window_capture(display, window, 640, 400);
+        return capture_shows_row(capture, 0, "dq7") && capture_shows_row(capture, 1, "1 - load save play data") &&
+               capture_shows_row(capture, 2, "2 - new save play data");
+    });
+    EXPECT_TRUE(title) << "the window does not show the title screen";
+    EXPECT_EQ(fs::last_write_time(cache), configured) << "the play command reconfigured the build";
+
+    window_send_close(display, window);
+    ASSERT_TRUE(game_wait(game, 10000, status)) << "still running after the close request";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
