@@ -17,8 +17,6 @@ std::atomic<screen_image*> display_image{nullptr};
 static int32_t* page_table = nullptr;
 static int32_t page_table_size = 0;
 
-void image_release_pages(int32_t* pages, int32_t count);
-
 constexpr uint32_t VIDEO_MEMORY = 0xB8000;
 constexpr uint32_t VIDEO_MEMORY_SIZE = 65536;
 

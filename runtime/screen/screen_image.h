@@ -84,6 +84,12 @@ int32_t page_image_index(int32_t page);
 
 int32_t image_slot_new();
 int32_t image_slot_release(int32_t index);
+// Whether an index names a live image.
+bool image_index_valid(int32_t index);
+// Frees an image's own pixels and palette.
+void image_release_memory(screen_image* image);
+// Frees every page of the current screen (used when the screen is rebuilt).
+void image_release_pages(int32_t* pages, int32_t count);
 int32_t image_new_over(uint8_t* memory, int32_t width, int32_t height, int32_t mode);
 int32_t image_new(int32_t width, int32_t height, int32_t mode);
 int32_t image_copy(int32_t handle);

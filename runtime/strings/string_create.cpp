@@ -140,3 +140,9 @@ void string_constants_init()
     one_space_string = string_new_low(1, false);
     one_space_string->chars[0] = ' ';
 }
+
+void strings_start()
+{
+    string_stores_init();
+    string_constants_init();
+}

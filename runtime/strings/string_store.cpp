@@ -35,12 +35,6 @@ void string_stores_init()
     stores.low_top = LOW_AREA_SIZE;
 }
 
-void strings_start()
-{
-    string_stores_init();
-    string_constants_init();
-}
-
 void string_list_append(string_list& list, string_descriptor* d, int critical_number)
 {
     if (list.count > list.capacity)
