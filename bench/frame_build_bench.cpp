@@ -10,7 +10,7 @@
 
 #include "bench/paired_reporter.h"
 #include "bench/runtime_setup.h"
-#include "runtime/display/display_flags.h"
+#include "runtime/core/display_flags.h"
 #include "runtime/display/display_start.h"
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/frame_ring.h"

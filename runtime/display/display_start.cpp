@@ -1,6 +1,6 @@
 #include "runtime/display/display_start.h"
 
-#include "runtime/display/display_flags.h"
+#include "runtime/core/display_flags.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/presentation.h"
 #include "runtime/display/text_raster.h"

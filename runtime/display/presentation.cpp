@@ -7,7 +7,7 @@
 
 #include "runtime/core/process_flags.h"
 #include "runtime/display/destination_rect.h"
-#include "runtime/display/display_flags.h"
+#include "runtime/core/display_flags.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/texture_images.h"
 #include "runtime/errors/message_box.h"

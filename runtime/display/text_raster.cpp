@@ -4,7 +4,7 @@
 #include <cstring>
 #include <immintrin.h>
 
-#include "runtime/display/display_flags.h"
+#include "runtime/core/display_flags.h"
 #include "runtime/screen/glyphs.h"
 #include "runtime/errors/message_box.h"
 

@@ -6,7 +6,7 @@
 #include "runtime/core/process_flags.h"
 #include "runtime/lifecycle/program_thread.h"
 #include "runtime/lifecycle/timer_thread.h"
-#include "runtime/display/display_loop.h"
+#include "runtime/lifecycle/display_loop_thread.h"
 #include "runtime/display/display_start.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/keyboard/key_intake.h"
@@ -38,7 +38,6 @@ void runtime_prepare(int argc, char** argv)
     command_line_init(argc, argv);
     timer_calibrate();
     key_state_startup_sync();
-    display_loop_on_lock_tick(lock_state_sync);
     screen_start();
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/core/conventional_memory.h"
-#include "runtime/display/display_flags.h"
+#include "runtime/core/display_flags.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/screen/screen_image.h"
 

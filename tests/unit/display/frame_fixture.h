@@ -2,7 +2,7 @@
 // drawing of single cells to compare frames against.
 #pragma once
 
-#include "runtime/display/display_flags.h"
+#include "runtime/core/display_flags.h"
 #include "runtime/display/display_start.h"
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/frame_ring.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/display/display_flags.h"
+#include "runtime/core/display_flags.h"
 #include "runtime/display/presentation.h"
 
 TEST(FullScreenKey, CyclesThroughTheFourFullScreenVariantsAndBack)

@@ -1,4 +1,4 @@
-#include "runtime/display/display_flags.h"
+#include "runtime/core/display_flags.h"
 
 #include "runtime/core/process_flags.h"
 #include "runtime/platform/threads.h"

@@ -1,20 +1,12 @@
-#include "runtime/display/display_loop.h"
+#include "runtime/lifecycle/display_loop_thread.h"
 
+#include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
-#include "runtime/lifecycle/shutdown.h"
-#include "runtime/display/display_flags.h"
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/frame_ring.h"
+#include "runtime/keyboard/key_intake.h"
+#include "runtime/lifecycle/shutdown.h"
 #include "runtime/platform/threads.h"
-
-// The lock-key reconciliation of the keyboard, run on the ticks between
-// frame steps. Writer: start-up, before the thread starts.
-static void (*lock_tick)() = nullptr;
-
-void display_loop_on_lock_tick(void (*sync)())
-{
-    lock_tick = sync;
-}
 
 void display_loop_main()
 {
@@ -33,8 +25,7 @@ void display_loop_main()
                 build_frame();
             frame_ring.frame_step_count.fetch_add(1);
         } else {
-            if (lock_tick)
-                lock_tick();
+            lock_state_sync();
         }
     }
 }
