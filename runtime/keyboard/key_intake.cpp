@@ -332,6 +332,8 @@ static int32_t special_key_code(int32_t key)
     case WINDOW_KEY_RIGHT_CTRL: return KEY_RIGHT_CTRL;
     case WINDOW_KEY_LEFT_ALT: return KEY_LEFT_ALT;
     case WINDOW_KEY_RIGHT_ALT: return KEY_RIGHT_ALT;
+    case WINDOW_KEY_PAUSE: return KEY_PAUSE;
+    case WINDOW_KEY_BREAK: return KEY_BREAK;
     default: return 0;
     }
 }

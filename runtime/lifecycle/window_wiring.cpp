@@ -27,8 +27,6 @@ void window_run(int argc, char** argv)
     handlers.closed = window_close_requested;
     handlers.character_key = char_key_event;
     handlers.special_key = special_key_event;
-    handlers.key_down = key_down;
-    handlers.key_up = key_up;
     handlers.ctrl_held = ctrl_held;
     platform_window_run(argc, argv, window_title ? window_title : "Untitled", handlers);
 }

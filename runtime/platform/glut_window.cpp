@@ -99,7 +99,7 @@ static void reshaped(int width, int height)
 // Pause and Break come through the runtime's own X connection.
 static void key_watch_timer(int)
 {
-    platform_key_watch_poll(handlers.key_down, handlers.key_up, handlers.ctrl_held());
+    platform_key_watch_poll(handlers.special_key, handlers.ctrl_held());
     glutTimerFunc(10, key_watch_timer, 0);
 }
 

@@ -18,6 +18,6 @@ bool platform_held_keys(bool held[7]);
 // Starts watching the game window for Pause and Break.
 void platform_key_watch_window(unsigned long window);
 
-// Delivers Pause and Break presses and releases seen since the last call
-// (codes 100019 and 100318). Window thread.
-void platform_key_watch_poll(void (*down)(int32_t code), void (*up)(int32_t code), bool ctrl_held);
+// Delivers Pause and Break presses and releases seen since the last call,
+// as WINDOW_KEY_PAUSE and WINDOW_KEY_BREAK. Window thread.
+void platform_key_watch_poll(void (*key)(int32_t window_key, bool down), bool ctrl_held);

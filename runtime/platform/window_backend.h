@@ -26,6 +26,9 @@ enum window_key : int32_t {
     WINDOW_KEY_RIGHT_CTRL,
     WINDOW_KEY_LEFT_ALT,
     WINDOW_KEY_RIGHT_ALT,
+    // Reported by the runtime's own X connection, not the window library.
+    WINDOW_KEY_PAUSE,
+    WINDOW_KEY_BREAK,  // Break, or Pause with Ctrl held
 };
 
 // What the window's events call, all on the window thread. One entry per
@@ -37,11 +40,7 @@ struct window_handlers {
     void (*closed)() = nullptr;                            // the close control was used
     void (*character_key)(uint8_t byte, bool down) = nullptr;
     void (*special_key)(int32_t key, bool down) = nullptr; // a window_key
-    // Pause and Break, which the window library does not report, as key
-    // codes from the runtime's own X connection.
-    void (*key_down)(int32_t code) = nullptr;
-    void (*key_up)(int32_t code) = nullptr;
-    bool (*ctrl_held)() = nullptr;
+    bool (*ctrl_held)() = nullptr;  // tells Break from Pause on the side channel
 };
 
 // Makes the window system safe for the several threads that use it; must

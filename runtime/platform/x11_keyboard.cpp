@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "runtime/keyboard/key_codes.h"
 #include "runtime/platform/keyboard_state.h"
+#include "runtime/platform/window_backend.h"
 
 // The runtime's own connection, used from the window thread (the watch)
 // and the display loop thread (lock toggles); Xlib locks it internally.
@@ -70,7 +70,7 @@ void platform_key_watch_window(unsigned long window)
     XFlush(display);
 }
 
-void platform_key_watch_poll(void (*down)(int32_t), void (*up)(int32_t), bool ctrl_held)
+void platform_key_watch_poll(void (*key)(int32_t, bool), bool ctrl_held)
 {
     Display* display = keyboard_display.load();
     if (!display)
@@ -83,11 +83,11 @@ void platform_key_watch_poll(void (*down)(int32_t), void (*up)(int32_t), bool ct
         const KeySym sym = XLookupKeysym(&event.xkey, 0);
         int32_t code;
         if (sym == XK_Break || (sym == XK_Pause && (ctrl_held || (event.xkey.state & ControlMask))))
-            code = KEY_BREAK;
+            code = WINDOW_KEY_BREAK;
         else if (sym == XK_Pause)
-            code = KEY_PAUSE;
+            code = WINDOW_KEY_PAUSE;
         else
             continue;
-        (event.type == KeyPress ? down : up)(code);
+        key(code, event.type == KeyPress);
     }
 }
