@@ -33,7 +33,10 @@ double timer_seconds_at(int64_t clock_reading_ms, double accuracy, bool given)
 {
     if (new_error)
         return 0;
-    const uint32_t ms = static_cast<uint32_t>(clock_reading_ms - timer_base_ms + timer_day_offset_ms) % 86400000u;
+    // Kept in 64 bits: a 32-bit count would wrap after 49.7 days of running
+    // and throw the time of day back by about 17 hours. The clock never runs
+    // behind its calibration, so the count is not negative.
+    const int64_t ms = (clock_reading_ms - timer_base_ms + timer_day_offset_ms) % 86400000;
     double s = ms / 1000.0;
     double f = 18.2;
     if (given) {
