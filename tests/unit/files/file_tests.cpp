@@ -262,6 +262,26 @@ TEST_F(Files, RandomRecordArithmetic)
     EXPECT_EQ(error_and_clear(), 59u);
 }
 
+TEST_F(Files, RecordNumbersWhoseOffsetPassesTheSixtyFourBitRangeAreBad)
+{
+    file_open(name("far.dat"), MODE_RANDOM, ACCESS_CLAUSE_NONE, LOCK_CLAUSE_NONE, 1, 128, true);
+    uint32_t value = 0xAABBCCDD;
+    byte_span span;
+    byte_span_make(&value, 4, &span);
+    // Record 2^57 + 1 starts 2^64 bytes in; 2^56 + 1 at exactly 2^63.
+    for (int64_t record : {(int64_t{1} << 57) + 1, (int64_t{1} << 56) + 1, INT64_MAX}) {
+        file_put(1, record, &span, true);
+        EXPECT_EQ(error_and_clear(), 63u) << "PUT " << record;
+        file_get(1, record, &span, true);
+        EXPECT_EQ(error_and_clear(), 63u) << "GET " << record;
+        file_seek_statement(1, record);
+        EXPECT_EQ(error_and_clear(), 63u) << "SEEK " << record;
+    }
+    EXPECT_EQ(value, 0xAABBCCDDu);
+    EXPECT_EQ(read_file("far.dat"), "");
+    EXPECT_EQ(stream_tell(file_number_stream(1)), 0);
+}
+
 TEST_F(Files, SharingLocksRefuseConflictingOpens)
 {
     open_file(name("shared.dat"), MODE_BINARY, 1, ACCESS_CLAUSE_NONE, LOCK_CLAUSE_WRITE);
