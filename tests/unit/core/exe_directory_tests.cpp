@@ -13,9 +13,9 @@ TEST(ExeDirectory, PathIsCutAtItsLastSeparator)
     };
     const path_case cases[] = {
         {"/usr/games/dq7", "/usr/games"},
-        {"C:\\GAMES\\DQ7.EXE", "C:\\GAMES"},
-        {"C:DQ7.EXE", "C:"},  // only the drive colon: the drive's current directory
+        {"/usr/games/dq7:v2", "/usr/games"},  // a colon is part of a name here
         {"/opt/a:b/dq7", "/opt/a:b"},
+        {"/opt/a\\b/dq7\\x", "/opt/a\\b"},  // so is a backslash
         {"dq7", "dq7"},       // no separator at all: the text stays whole
         {"/dq7", "/"},        // the root stays the root
     };
