@@ -4,6 +4,7 @@
 
 #include "runtime/core/command_line.h"
 #include "runtime/core/exe_directory.h"
+#include "runtime/platform/dialog.h"
 
 TEST(ExeDirectory, PathIsCutAtItsLastSeparator)
 {
@@ -33,4 +34,13 @@ TEST(CommandLine, ArgumentsAfterTheProgramNameAreJoinedBySingleSpaces)
     EXPECT_EQ(command_line_join(1, none), "");
     char* two[] = {program, a, b_c};
     EXPECT_EQ(command_line_join(3, two), "a b c");
+}
+
+TEST(DialogHelper, LivesBesideTheExecutableAndIsNotLookedForWhenThatFolderIsUnknown)
+{
+    EXPECT_EQ(dialog_helper_path("/usr/games"), "/usr/games/dq7-dialog");
+    EXPECT_EQ(dialog_helper_path("/"), "/dq7-dialog");
+    // Unknown: no helper at all (the text goes to standard error), rather
+    // than whatever a file /dq7-dialog might be.
+    EXPECT_EQ(dialog_helper_path(""), "");
 }
