@@ -46,7 +46,11 @@ double timer_seconds_at(int64_t clock_reading_ms, double accuracy, bool given)
         }
         f = 1 / accuracy;
     }
-    s = static_cast<double>(static_cast<int64_t>(std::nearbyint(s * f))) / f;
+    // Rounded as a double: the same whole number of steps as a 64-bit count
+    // wherever one fits, and still defined for steps so fine that it would
+    // not. Steps finer than any double (f infinite) leave the time as it is.
+    if (std::isfinite(f))
+        s = std::nearbyint(s * f) / f;
     return given ? s : static_cast<double>(static_cast<float>(s));
 }
 

@@ -64,6 +64,11 @@ TEST_F(RandomAndTimer, TimerStepsAndMidnight)
     EXPECT_DOUBLE_EQ(timer_seconds_at(wrap, 0.001, true), 61367.296);
     EXPECT_DOUBLE_EQ(timer_seconds_at(wrap + 86400000, 0.001, true), 61367.296);
 
+    // Steps finer than a 64-bit count of them can hold, or than a double
+    // can tell apart: the time is already a whole number of them.
+    for (double fine : {1e-300, 5e-324})
+        EXPECT_NEAR(timer_seconds_at(1234, fine, true), 1.234, 1e-12) << fine;
+
     for (double bad : {0.0, -1.0}) {
         new_error = 0;
         EXPECT_EQ(timer_seconds_at(1000, bad, true), 0.0);
