@@ -16,11 +16,12 @@
 #include "runtime/keyboard/key_intake.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/platform/threads.h"
+#include "tests/test_directory.h"
 
 std::string scenario_log_path()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "dq7_" + info->test_suite_name() + "_" + info->name() + ".log";
+    return test_directory() + info->test_suite_name() + "_" + info->name() + ".log";
 }
 
 void scenario_log_reset()
