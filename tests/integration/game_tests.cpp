@@ -36,23 +36,6 @@ static void write_record(const std::string& name, float cash)
     std::ofstream(save_file_path(name), std::ios::binary) << bytes;
 }
 
-// Waits until some row of page 0 reads `text`; false after 10 seconds.
-static bool screen_shows(const std::string& text)
-{
-    for (int waited = 0; waited < 10000; waited += 10) {
-        for (int row = 1; row <= 25; ++row)
-            if (page_row(row) == text)
-                return true;
-        platform_sleep_ms(10);
-    }
-    return false;
-}
-
-static void log_seen(const std::string& text)
-{
-    scenario_log((screen_shows(text) ? "seen: " : "missing: ") + text);
-}
-
 TEST(Game, StakeOfAThirdAndAnAnswerAboveFiftyAskedAgain)
 {
     scenario_log_reset();
