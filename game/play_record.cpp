@@ -1,11 +1,11 @@
 #include "game/play_record.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "game/statements.h"
 #include "runtime/core/arena.h"
 #include "runtime/files/file_table.h"
+#include "runtime/numbers/integer_argument.h"
 
 play_record game;
 
@@ -105,7 +105,7 @@ void save_name_codes()
     S(50);
     for (int k = 1; k <= 20; ++k) {
         game.name_codes[k] = static_cast<float>(
-            string_asc(string_mid(game.name_slots[k], static_cast<int32_t>(*game.char_index), 1, true)));
+            string_asc(string_mid(game.name_slots[k], int32_argument(*game.char_index), 1, true)));
         S(51 + k);
     }
     transfer_codes(true, 72);
@@ -121,7 +121,7 @@ void load_record()
     S(183);
     close_save_file(184);
     for (int k = 1; k <= 20; ++k) {
-        string_assign(game.name_slots[k], string_chr(static_cast<int32_t>(std::nearbyint(game.name_codes[k]))));
+        string_assign(game.name_slots[k], string_chr(int32_argument(game.name_codes[k])));
         S(184 + k);
     }
 }

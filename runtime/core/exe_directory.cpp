@@ -8,13 +8,10 @@ char exe_directory[EXE_DIRECTORY_SIZE];
 
 void exe_path_to_directory(char* path)
 {
+    // Only '/' separates: a colon or a backslash is an ordinary character
+    // of a file name on this platform.
     for (size_t i = std::strlen(path); i-- > 0;) {
-        char c = path[i];
-        if (c == ':') {
-            path[i + 1] = '\0';
-            return;
-        }
-        if (c == '/' || c == '\\') {
+        if (path[i] == '/') {
             // Cutting the root's slash would leave a name that no directory
             // has, and the program would then run from wherever it started.
             path[i == 0 ? 1 : i] = '\0';

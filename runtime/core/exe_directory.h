@@ -9,10 +9,9 @@ constexpr size_t EXE_DIRECTORY_SIZE = 65536;
 
 extern char exe_directory[EXE_DIRECTORY_SIZE];
 
-// Cuts an executable path down to its directory, in place: scanning back from
-// the end for '\\', '/' or ':', a colon is kept (a drive such as "C:"), a
-// slash is dropped; a path without any separator stays whole. A path whose
-// only slash is the leading one gives "/" rather than an empty name.
+// Cuts an executable path down to its directory, in place, at its last '/';
+// a path without any separator stays whole. A path whose only slash is the
+// leading one gives "/" rather than an empty name.
 void exe_path_to_directory(char* path);
 
 // Fills exe_directory from the running executable and changes to it.

@@ -27,6 +27,20 @@ static int32_t transfer_error(int32_t result)
     }
 }
 
+// The byte offset of a 1-based position: records of the stream's length in
+// RANDOM mode, bytes otherwise. False (after raising "Bad record number")
+// for a position below 1, or one whose record would start beyond the
+// largest offset a file can have.
+static bool position_offset(const stream_entry* entry, int64_t position, int64_t* offset)
+{
+    const int64_t unit = entry->mode == MODE_RANDOM ? entry->record_length : 1;
+    if (position < 1 || __builtin_mul_overflow(position - 1, unit, offset)) {
+        error_raise(63);
+        return false;
+    }
+    return true;
+}
+
 // The stream of an open file number, or -1 after raising error 52.
 static int32_t open_stream(int32_t number)
 {
@@ -58,13 +72,8 @@ static void transfer(int32_t number, int64_t position, void* bytes, int32_t coun
         return;
     }
     int64_t offset = entry->position;
-    if (position_given) {
-        if (position < 1) {
-            error_raise(63);
-            return;
-        }
-        offset = random ? (position - 1) * entry->record_length : position - 1;
-    }
+    if (position_given && !position_offset(entry, position, &offset))
+        return;
     const int32_t result = put ? stream_write(index, offset, bytes, count) : stream_read(index, offset, bytes, count);
     if (result != STREAM_OK && !(result == STREAM_END_OF_FILE && !put)) {
         error_raise(transfer_error(result));
@@ -135,12 +144,9 @@ void file_seek_statement(int32_t number, int64_t position)
     const int32_t index = query_stream(number);
     if (index < 0)
         return;
-    if (position < 1) {
-        error_raise(63);
+    int64_t offset = 0;
+    if (!position_offset(stream_at(index), position, &offset))
         return;
-    }
-    const stream_entry* entry = stream_at(index);
-    const int64_t offset = entry->mode == MODE_RANDOM ? (position - 1) * entry->record_length : position - 1;
     if (int32_t result = stream_seek(index, offset))
         error_raise(transfer_error(result));
 }

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files/file_table.h"
-
 // The stream table and the parallel table of system handles; released
 // indices wait on a stack for reuse. Program thread only.
 static std::vector<stream_entry> stream_table;
@@ -61,9 +59,6 @@ int32_t stream_release(int32_t index)
 {
     if (!stream_valid(index))
         return STREAM_INVALID;
-    stream_entry& entry = stream_table[index];
-    if (entry.file_number != 0)
-        file_number_unbind(entry.file_number);
     stream_give_back(index);
     return STREAM_OK;
 }
@@ -135,9 +130,10 @@ int32_t stream_close(int32_t index)
     entry.record_buffer = nullptr;
     entry.field_list = nullptr;
     entry.field_count = 0;
-    platform_file_close(handle_table[index]);
+    // A write the system delayed may fail only now: the caller hears of it.
+    const int32_t closed = platform_file_close(handle_table[index]);
     handle_table[index] = 0;
-    return STREAM_OK;
+    return closed;
 }
 
 int32_t stream_seek(int32_t index, int64_t offset)

@@ -3,18 +3,21 @@
 #include <csignal>
 
 #include "runtime/core/process_flags.h"
-#include "runtime/errors/error_raise.h"
+#include "runtime/platform/process.h"
 #include "runtime/statements/event_check.h"
 #include "runtime/strings/string_store.h"
 
 program_body_fn program_body = nullptr;
 
-// Integer division faults end the program as critical error 11. Floating-point
-// exceptions stay masked, so a float division by zero gives an infinity and
-// never arrives here.
+// A backstop only: the runtime's integer division checks its divisor and
+// raises error 11 itself, with its dialog, so a fault arrives here only from
+// a division that bypassed it. A dialog cannot be shown from a signal
+// handler, so the message goes to standard error and the process ends with
+// the status error 11 ends with. Floating-point exceptions stay masked: a
+// float division by zero gives an infinity and never arrives here.
 static void arithmetic_fault_handler(int)
 {
-    error_raise(11);
+    platform_fault_exit("Critical Error: Division by zero", 0);
 }
 
 void program_prologue()

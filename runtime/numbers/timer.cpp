@@ -27,7 +27,10 @@ double timer_seconds_at(int64_t clock_reading_ms, double accuracy, bool given)
 {
     if (new_error)
         return 0;
-    const uint32_t ms = static_cast<uint32_t>(clock_reading_ms - timer_base_ms + timer_day_offset_ms) % 86400000u;
+    // Kept in 64 bits: a 32-bit count would wrap after 49.7 days of running
+    // and throw the time of day back by about 17 hours. The clock never runs
+    // behind its calibration, so the count is not negative.
+    const int64_t ms = (clock_reading_ms - timer_base_ms + timer_day_offset_ms) % 86400000;
     double s = ms / 1000.0;
     double f = 18.2;
     if (given) {
@@ -37,7 +40,11 @@ double timer_seconds_at(int64_t clock_reading_ms, double accuracy, bool given)
         }
         f = 1 / accuracy;
     }
-    s = static_cast<double>(static_cast<int64_t>(std::nearbyint(s * f))) / f;
+    // Rounded as a double: the same whole number of steps as a 64-bit count
+    // wherever one fits, and still defined for steps so fine that it would
+    // not. Steps finer than any double (f infinite) leave the time as it is.
+    if (std::isfinite(f))
+        s = std::nearbyint(s * f) / f;
     return given ? s : static_cast<double>(static_cast<float>(s));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Shows a modal dialog and blocks the calling thread until it is answered
 // (ANSWER_OK, ANSWER_YES or ANSWER_NO of message_box.h); the other threads
@@ -9,3 +10,7 @@
 // its text goes to standard error: going on after an error nobody saw would
 // be worse than ending.
 int32_t platform_dialog_show(const char* text, const char* caption, uint32_t style);
+
+// Where the dialog helper is: beside the executable, in `directory`; empty
+// when that folder is unknown (empty), and the text goes to standard error.
+std::string dialog_helper_path(const char* directory);

@@ -11,18 +11,30 @@
 
 extern char** environ;
 
+std::string dialog_helper_path(const char* directory)
+{
+    // An unknown folder would make this "/dq7-dialog", a name at the root
+    // that is not ours.
+    if (directory[0] == '\0')
+        return "";
+    std::string path = directory;
+    if (path.back() != '/')
+        path += '/';
+    return path + "dq7-dialog";
+}
+
 // The dialog runs in the dq7-dialog helper beside the executable; spawning
 // it (rather than forking this threaded process) keeps the box independent
 // of whatever locks the other threads hold.
 int32_t platform_dialog_show(const char* text, const char* caption, uint32_t style)
 {
-    std::string helper = std::string(exe_directory) + "/dq7-dialog";
+    std::string helper = dialog_helper_path(exe_directory);
     std::string style_text = std::to_string(style);
     char* argv[] = {helper.data(), const_cast<char*>(caption), const_cast<char*>(text), style_text.data(), nullptr};
 
     int answer = 0;
     pid_t pid;
-    if (posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv, environ) == 0) {
+    if (!helper.empty() && posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv, environ) == 0) {
         int status = 0;
         pid_t done;
         do

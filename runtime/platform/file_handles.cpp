@@ -95,7 +95,10 @@ static int32_t transfer_failure(int error)
 int64_t platform_file_open(const char* name, bool read, bool write, bool deny_read, bool deny_write, bool create,
                            bool truncate)
 {
-    int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+    // Without blocking: a pipe's open would otherwise wait for its other end
+    // on the program thread. Only regular files are served (below), and for
+    // them the flag changes nothing after the open.
+    int flags = O_CLOEXEC | O_NONBLOCK | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
     if (create)
         flags |= O_CREAT;
     if (truncate)
@@ -108,10 +111,17 @@ int64_t platform_file_open(const char* name, bool read, bool write, bool deny_re
         close(fd);
         return STREAM_ACCESS_DENIED;
     }
+    // A pipe, socket or device is not a file the statements can position
+    // in: refused as a device that cannot be used.
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        return STREAM_DEVICE_NOT_READY;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     int locks = fd;
     if (!read) {
         // A file that may be written but not read takes part in no sharing.
-        locks = open(name, O_RDONLY | O_CLOEXEC);
+        locks = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (locks < 0)
             return fd;
         if (fd >= static_cast<int>(sharing_fd_of.size()))

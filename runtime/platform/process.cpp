@@ -53,3 +53,14 @@ void platform_process_exit(int status)
     std::fflush(nullptr);
     _exit(status);
 }
+
+void platform_fault_exit(const char* message, int status)
+{
+    size_t length = 0;
+    while (message[length] != '\0')
+        ++length;
+    // Nothing more can be done if standard error is gone.
+    if (write(STDERR_FILENO, message, length) >= 0)
+        (void)!write(STDERR_FILENO, "\n", 1);
+    _exit(status);
+}

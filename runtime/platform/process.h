@@ -25,3 +25,8 @@ int32_t platform_local_seconds_of_day(int64_t calendar_seconds);
 // the process ends at once without running static destructors, so that no
 // thread still working meets a torn-down global.
 [[noreturn]] void platform_process_exit(int status);
+
+// Ends the process from a signal handler: writes the message and a line end
+// to standard error and ends at once with the status. Only async-signal-safe
+// calls: no allocation, no stdio, no locks.
+[[noreturn]] void platform_fault_exit(const char* message, int status);

@@ -1,8 +1,10 @@
 // MID$, LEFT$, RIGHT$, LTRIM$, RTRIM$, UCASE$ and LCASE$: each takes a range
 // of its argument (or rewrites its bytes) and either hands the argument
 // back, narrows a disposable temporary in place, or makes a fresh copy.
+#include <cstdint>
 #include <cstring>
 
+#include "runtime/errors/error_raise.h"
 #include "runtime/strings/string_ops.h"
 #include "runtime/strings/strings.h"
 
@@ -27,9 +29,17 @@ string_descriptor* string_concat(string_descriptor* a, string_descriptor* b)
         return a;
     if (a->length == 0)
         return b;
-    string_descriptor* joined = string_new(static_cast<uint32_t>(a->length) + b->length, true);
-    std::memcpy(joined->chars, a->chars, a->length);
-    std::memcpy(joined->chars + a->length, b->chars, b->length);
+    // A length is a signed 32-bit count: a longer join is refused, giving
+    // the empty string, rather than wrapping to a negative length.
+    const int64_t length = int64_t{a->length} + b->length;
+    const bool fits = length <= INT32_MAX;
+    if (!fits)
+        error_raise(14);
+    string_descriptor* joined = string_new(fits ? static_cast<uint32_t>(length) : 0, true);
+    if (fits) {
+        std::memcpy(joined->chars, a->chars, a->length);
+        std::memcpy(joined->chars + a->length, b->chars, b->length);
+    }
     if (a->is_temporary)
         string_free(a);
     if (b->is_temporary)

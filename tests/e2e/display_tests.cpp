@@ -12,6 +12,7 @@
 #include "runtime/screen/glyphs.h"
 #include "runtime/screen/palettes.h"
 #include "tests/e2e/x11_fixture.h"
+#include "tests/test_directory.h"
 
 class RealDisplay : public real_x11_test {
 protected:
@@ -56,7 +57,7 @@ protected:
 
 TEST_F(RealDisplay, WindowShowsThePageCellsPixelForPixel)
 {
-    std::string cells_file = ::testing::TempDir() + "dq7_print_program.cells";
+    std::string cells_file = test_directory() + "print_program.cells";
     std::remove(cells_file.c_str());
     game = game_start("/", {}, PRINT_PROGRAM_EXECUTABLE, "", {cells_file});
     ASSERT_GT(game.pid, 0);

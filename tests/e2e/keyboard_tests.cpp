@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/e2e/x11_fixture.h"
+#include "tests/test_directory.h"
 
 class RealKeyboard : public real_x11_test {
 protected:
@@ -18,7 +19,7 @@ protected:
         real_x11_test::SetUp();
         if (HasFatalFailure())
             return;
-        output = ::testing::TempDir() + "dq7_key_program.out";
+        output = test_directory() + "key_program.out";
         std::remove(output.c_str());
         game = game_start("/", {}, KEY_PROGRAM_EXECUTABLE, output);
         ASSERT_GT(game.pid, 0);

@@ -15,6 +15,7 @@
 #include <X11/keysym.h>
 
 #include "tests/e2e/x11_fixture.h"
+#include "tests/test_directory.h"
 
 class RealWindow : public real_x11_test {};
 
@@ -83,7 +84,7 @@ TEST(NoDisplay, ExitsWithStatusOneAndSaysWhyOnOneLine)
 
 TEST_F(RealWindow, ErrorDialogYesContinuesAndNoEndsTheProgramWithStatusZero)
 {
-    std::string output = ::testing::TempDir() + "dq7_error_program.out";
+    std::string output = test_directory() + "error_program.out";
     game = game_start("/", {}, ERROR_PROGRAM_EXECUTABLE, output);
     ASSERT_GT(game.pid, 0);
 

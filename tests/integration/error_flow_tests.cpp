@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <string>
+#include <utility>
 
 #include "runtime/core/process_flags.h"
 #include "runtime/statements/statement.h"
 #include "runtime/errors/message_box.h"
+#include "runtime/numbers/integer_division.h"
 #include "runtime/platform/threads.h"
 #include "tests/integration/headless.h"
 
@@ -133,9 +136,42 @@ TEST(ErrorFlow, MemoryBlockErrorsEndTheProcessAtOnceAfterAnOkBox)
     EXPECT_THAT(scenario_log_lines(), ElementsAre("box Critical Error #307|Line:30/Memory already freed|0 -> OK"));
 }
 
+static volatile int32_t checked_dividend = 100;
+static volatile int32_t checked_divisor = 0;
+
+static void checked_division_body()
+{
+    scenario_log("dividing");
+    const int32_t quotient = integer_divide(checked_dividend, checked_divisor);
+    scenario_log("quotient " + std::to_string(quotient));
+    statement_end(50);
+}
+
+TEST(ErrorFlow, IntegerDivisionByZeroIsCriticalErrorElevenBeforeAnyFault)
+{
+    // The quotient that does not fit faults like a zero divisor.
+    const std::pair<int32_t, int32_t> divisions[] = {{100, 0}, {INT32_MIN, -1}};
+    for (const auto& [dividend, by] : divisions) {
+        scenario_log_reset();
+        checked_dividend = dividend;
+        checked_divisor = by;
+        EXPECT_EXIT(
+            {
+                headless_start(checked_division_body);
+                headless_wait_for_exit();
+            },
+            ExitedWithCode(0), "");
+        EXPECT_THAT(scenario_log_lines(), ElementsAre("dividing", "box Critical Error|Division by zero|4096 -> OK"))
+            << dividend << " \\ " << by;
+    }
+}
+
 static volatile int divisor = 0;
 
-static void division_body()
+// A division the runtime's helper did not check: the fault signal only ends
+// the process, with the message on standard error and no dialog, since a
+// signal handler may not start one.
+static void unchecked_division_body()
 {
     scenario_log("dividing");
     volatile int quotient = 100 / divisor;
@@ -143,16 +179,16 @@ static void division_body()
     statement_end(50);
 }
 
-TEST(ErrorFlow, IntegerDivisionByZeroIsCriticalErrorEleven)
+TEST(ErrorFlow, AnUncheckedIntegerDivisionFaultEndsTheProcessWithoutADialog)
 {
     scenario_log_reset();
     EXPECT_EXIT(
         {
-            headless_start(division_body);
+            headless_start(unchecked_division_body);
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
-    EXPECT_THAT(scenario_log_lines(), ElementsAre("dividing", "box Critical Error|Division by zero|4096 -> OK"));
+        ExitedWithCode(0), "Critical Error: Division by zero");
+    EXPECT_THAT(scenario_log_lines(), ElementsAre("dividing"));
 }
 
 static void float_division_body()

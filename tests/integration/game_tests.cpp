@@ -10,21 +10,19 @@
 #include <string>
 
 #include "runtime/core/process_flags.h"
-#include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
 #include "tests/integration/headless.h"
+#include "tests/test_directory.h"
 
 void game_program_body();
 
 using ::testing::ExitedWithCode;
 
+// Save files live in the run's private folder: the game is given their
+// full paths, which take it away from the executable's folder.
 static std::string save_file_path(const std::string& name)
 {
-    char path[4096];
-    if (!platform_executable_path(path, sizeof path))
-        return name;
-    std::string text = path;
-    return text.substr(0, text.rfind('/') + 1) + name;
+    return test_directory() + name;
 }
 
 static void write_record(const std::string& name, float cash)
@@ -38,23 +36,6 @@ static void write_record(const std::string& name, float cash)
     std::ofstream(save_file_path(name), std::ios::binary) << bytes;
 }
 
-// Waits until some row of page 0 reads `text`; false after 10 seconds.
-static bool screen_shows(const std::string& text)
-{
-    for (int waited = 0; waited < 10000; waited += 10) {
-        for (int row = 1; row <= 25; ++row)
-            if (page_row(row) == text)
-                return true;
-        platform_sleep_ms(10);
-    }
-    return false;
-}
-
-static void log_seen(const std::string& text)
-{
-    scenario_log((screen_shows(text) ? "seen: " : "missing: ") + text);
-}
-
 TEST(Game, StakeOfAThirdAndAnAnswerAboveFiftyAskedAgain)
 {
     scenario_log_reset();
@@ -63,7 +44,7 @@ TEST(Game, StakeOfAThirdAndAnAnswerAboveFiftyAskedAgain)
         {
             headless_start(game_program_body);
             log_seen("2 - new save play data");
-            type_keys("1game_third\r");
+            type_keys("1" + save_file_path("game_third") + "\r");
             log_seen("total cash: 100 $");
             type_keys("tn");
             log_seen("lose:  33 $");
@@ -89,7 +70,7 @@ TEST(Game, OutOfMoneySavesZeroAndReturnsToTheTitle)
         {
             headless_start(game_program_body);
             log_seen("2 - new save play data");
-            type_keys("1game_broke\r");
+            type_keys("1" + save_file_path("game_broke") + "\r");
             log_seen("total cash: 0 $");
             type_keys("an1\r2\r3\r4\r5\r6\r7\r");
             log_seen("you are out of money");
@@ -123,7 +104,7 @@ TEST(Game, NameEntryKeepsTwentyCharactersAndBackspaceBlanksTheLast)
         {
             headless_start(game_program_body);
             log_seen("2 - new save play data");
-            type_keys("2game_name\r5\r");
+            type_keys("2" + save_file_path("game_name") + "\r5\r");
             log_seen("enter your username (up to 20 characters):");
             // Backspace with nothing typed blanks slot 1 and leaves the position at 0.
             type_keys("\bQ");

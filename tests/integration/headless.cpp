@@ -16,11 +16,12 @@
 #include "runtime/keyboard/key_intake.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/platform/threads.h"
+#include "tests/test_directory.h"
 
 std::string scenario_log_path()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "dq7_" + info->test_suite_name() + "_" + info->name() + ".log";
+    return test_directory() + info->test_suite_name() + "_" + info->name() + ".log";
 }
 
 void scenario_log_reset()
@@ -52,7 +53,7 @@ std::vector<std::string> scenario_log_lines()
 static std::vector<int32_t> scripted_answers;
 static size_t next_answer = 0;
 
-static int32_t scripted_responder(const char* text, const char* caption, uint32_t style)
+int32_t scripted_responder(const char* text, const char* caption, uint32_t style)
 {
     int32_t answer = (style & BOX_YES_NO) ? ANSWER_NO : ANSWER_OK;
     if (next_answer < scripted_answers.size())
@@ -116,4 +117,20 @@ std::string page_row(int row)
     for (int column = 0; column < page->width; ++column)
         text += static_cast<char>(cells[((row - 1) * page->width + column) * 2]);
     return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+bool screen_shows(const std::string& text)
+{
+    for (int waited = 0; waited < 10000; waited += 10) {
+        for (int row = 1; row <= 25; ++row)
+            if (page_row(row) == text)
+                return true;
+        platform_sleep_ms(10);
+    }
+    return false;
+}
+
+void log_seen(const std::string& text)
+{
+    scenario_log((screen_shows(text) ? "seen: " : "missing: ") + text);
 }

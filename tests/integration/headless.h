@@ -23,6 +23,9 @@ std::vector<std::string> scenario_log_lines();
 // the script is answered No (or OK), ending the run.
 void responder_script(std::vector<int32_t> answers);
 
+// The scripted responder itself, for a test's own responder to hand on to.
+int32_t scripted_responder(const char* text, const char* caption, uint32_t style);
+
 // Starts the runtime headless with the given body, from "/" so that start-up
 // is seen moving to the executable's directory. Dialogs go to the scripted
 // responder unless another is given.
@@ -41,3 +44,8 @@ void type_keys(const std::string& text);
 
 // The text of a row (1-based) of page 0.
 std::string page_row(int row);
+
+// Waits until some row of page 0 reads `text`; false after 10 seconds.
+bool screen_shows(const std::string& text);
+// Logs "seen: <text>" once page 0 shows it, or "missing: <text>".
+void log_seen(const std::string& text);

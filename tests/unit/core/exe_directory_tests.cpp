@@ -4,6 +4,7 @@
 
 #include "runtime/lifecycle/command_line.h"
 #include "runtime/core/exe_directory.h"
+#include "runtime/platform/dialog.h"
 
 TEST(ExeDirectory, PathIsCutAtItsLastSeparator)
 {
@@ -13,9 +14,9 @@ TEST(ExeDirectory, PathIsCutAtItsLastSeparator)
     };
     const path_case cases[] = {
         {"/usr/games/dq7", "/usr/games"},
-        {"C:\\GAMES\\DQ7.EXE", "C:\\GAMES"},
-        {"C:DQ7.EXE", "C:"},  // only the drive colon: the drive's current directory
+        {"/usr/games/dq7:v2", "/usr/games"},  // a colon is part of a name here
         {"/opt/a:b/dq7", "/opt/a:b"},
+        {"/opt/a\\b/dq7\\x", "/opt/a\\b"},  // so is a backslash
         {"dq7", "dq7"},       // no separator at all: the text stays whole
         {"/dq7", "/"},        // the root stays the root
     };
@@ -33,4 +34,13 @@ TEST(CommandLine, ArgumentsAfterTheProgramNameAreJoinedBySingleSpaces)
     EXPECT_EQ(command_line_join(1, none), "");
     char* two[] = {program, a, b_c};
     EXPECT_EQ(command_line_join(3, two), "a b c");
+}
+
+TEST(DialogHelper, LivesBesideTheExecutableAndIsNotLookedForWhenThatFolderIsUnknown)
+{
+    EXPECT_EQ(dialog_helper_path("/usr/games"), "/usr/games/dq7-dialog");
+    EXPECT_EQ(dialog_helper_path("/"), "/dq7-dialog");
+    // Unknown: no helper at all (the text goes to standard error), rather
+    // than whatever a file /dq7-dialog might be.
+    EXPECT_EQ(dialog_helper_path(""), "");
 }

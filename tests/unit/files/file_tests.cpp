@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -84,6 +85,40 @@ protected:
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
+    // Runs the check in a child process that is ended after `seconds`: an
+    // OPEN that blocks fails the check instead of hanging the tests.
+    static bool within_seconds(unsigned seconds, const std::function<bool()>& check)
+    {
+        pid_t child = fork();
+        if (child == 0) {
+            alarm(seconds);
+            _exit(check() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // The descriptors this process has open.
+    static int open_descriptors()
+    {
+        int count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++count;
+        return count;
+    }
+
+    // The descriptor open on the named file, or -1.
+    int descriptor_of(const std::string& file) const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            if (std::filesystem::read_symlink(entry.path(), error) == path(file))
+                return std::stoi(entry.path().filename().string());
+        }
+        return -1;
+    }
+
     std::string directory;
 };
 
@@ -114,6 +149,64 @@ TEST_F(Files, CreationRulesByMode)
     EXPECT_EQ(error_and_clear(), 64u) << "a malformed serial-device name";
     open_file(literal("COM1:"), MODE_BINARY, 5);
     EXPECT_EQ(error_and_clear(), 68u) << "a serial device that cannot be set up";
+}
+
+TEST_F(Files, AFailedOpenLeavesItsNumberFreeAndClosesWhatItOpened)
+{
+    write_file("text.txt", "abc");
+    const int before = open_descriptors();
+    open_file(name("text.txt"), MODE_INPUT, 1, ACCESS_CLAUSE_WRITE_ONLY);
+    EXPECT_EQ(error_and_clear(), 75u) << "the first byte cannot be read";
+    EXPECT_EQ(file_number_state(1), FILE_NUMBER_FREE);
+    EXPECT_EQ(open_descriptors(), before);
+    open_file(name("text.txt"), MODE_INPUT, 1);
+    EXPECT_EQ(error_and_clear(), 0u) << "the number can be opened again";
+}
+
+TEST_F(Files, FileNumbersBeyondTheLargestAreRefusedWithoutGrowingTheTable)
+{
+    open_file(name("far.dat"), MODE_BINARY, 2000000000);
+    EXPECT_EQ(error_and_clear(), 52u);
+    EXPECT_FALSE(exists("far.dat"));
+    EXPECT_EQ(file_number_state(2000000000), FILE_NUMBER_INVALID);
+    EXPECT_EQ(free_file_number(), 1);
+    byte_span span;
+    uint32_t value = 0;
+    file_get(2000000000, 1, byte_span_make(&value, 4, &span), true);
+    EXPECT_EQ(error_and_clear(), 52u);
+    file_close(2000000000, true);
+    EXPECT_EQ(error_and_clear(), 0u) << "CLOSE of a number not open is ignored";
+    open_file(name("last.dat"), MODE_BINARY, FILE_NUMBER_MAX);
+    EXPECT_EQ(error_and_clear(), 0u);
+    EXPECT_EQ(file_number_state(FILE_NUMBER_MAX), FILE_NUMBER_IN_USE);
+}
+
+TEST_F(Files, CloseRaisesTheErrorOfClosingItsDescriptor)
+{
+    open_file(name("gone.dat"), MODE_BINARY, 1);
+    ASSERT_EQ(error_and_clear(), 0u);
+    // Closed behind the runtime's back, the descriptor's own close fails,
+    // as a write the system delayed to the close would.
+    const int fd = descriptor_of("gone.dat");
+    ASSERT_GE(fd, 0);
+    close(fd);
+    file_close(1, true);
+    EXPECT_EQ(error_and_clear(), 75u);
+    EXPECT_EQ(file_number_state(1), FILE_NUMBER_FREE) << "the number is free all the same";
+}
+
+TEST_F(Files, NamesOfPipesAndDevicesAreRefusedLikeADeviceWithoutBlocking)
+{
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0666), 0);
+    for (int32_t mode : {MODE_INPUT, MODE_BINARY, MODE_OUTPUT}) {
+        EXPECT_TRUE(within_seconds(5, [&] {
+            open_file(name("pipe"), mode, 1);
+            return new_error == 68 && file_number_state(1) == FILE_NUMBER_FREE;
+        })) << "mode " << mode;
+    }
+    open_file(literal("/dev/null"), MODE_BINARY, 1);
+    EXPECT_EQ(error_and_clear(), 68u);
+    EXPECT_EQ(file_number_state(1), FILE_NUMBER_FREE);
 }
 
 TEST_F(Files, BinaryOpenFallsBackToReadOnlyForAReadOnlyFile)
@@ -260,6 +353,26 @@ TEST_F(Files, RandomRecordArithmetic)
     uint8_t too_long[11];
     file_put(1, 1, byte_span_make(too_long, 11, &span), true);
     EXPECT_EQ(error_and_clear(), 59u);
+}
+
+TEST_F(Files, RecordNumbersWhoseOffsetPassesTheSixtyFourBitRangeAreBad)
+{
+    file_open(name("far.dat"), MODE_RANDOM, ACCESS_CLAUSE_NONE, LOCK_CLAUSE_NONE, 1, 128, true);
+    uint32_t value = 0xAABBCCDD;
+    byte_span span;
+    byte_span_make(&value, 4, &span);
+    // Record 2^57 + 1 starts 2^64 bytes in; 2^56 + 1 at exactly 2^63.
+    for (int64_t record : {(int64_t{1} << 57) + 1, (int64_t{1} << 56) + 1, INT64_MAX}) {
+        file_put(1, record, &span, true);
+        EXPECT_EQ(error_and_clear(), 63u) << "PUT " << record;
+        file_get(1, record, &span, true);
+        EXPECT_EQ(error_and_clear(), 63u) << "GET " << record;
+        file_seek_statement(1, record);
+        EXPECT_EQ(error_and_clear(), 63u) << "SEEK " << record;
+    }
+    EXPECT_EQ(value, 0xAABBCCDDu);
+    EXPECT_EQ(read_file("far.dat"), "");
+    EXPECT_EQ(stream_tell(file_number_stream(1)), 0);
 }
 
 TEST_F(Files, SharingLocksRefuseConflictingOpens)

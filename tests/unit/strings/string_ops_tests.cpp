@@ -1,4 +1,6 @@
 // String functions and statements.
+#include <sys/mman.h>
+
 #include <cstring>
 
 #include "runtime/strings/string_bytes.h"
@@ -20,6 +22,26 @@ TEST_F(StringRuntime, ConcatenationHandsBackANonEmptyOperandJoinedWithEmpty)
     EXPECT_EQ(text_of(joined), "ABCD");
     EXPECT_EQ(descriptor_free_count(), free_before + 2) << "both temporary operands released";
     EXPECT_EQ(text_of(string_concat(ab, ab)), "ABAB");
+}
+
+TEST_F(StringRuntime, JoiningPastTheLongestStringIsOutOfStringSpace)
+{
+    // Two fixed strings over reserved, never-touched pages: their lengths
+    // add up to 2^31, one past the longest a string can be.
+    const size_t half = size_t{1} << 30;
+    void* pages = mmap(nullptr, half, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    auto* chars = static_cast<uint8_t*>(pages);
+    string_descriptor* a = string_new_fixed(chars, static_cast<int32_t>(half), true);
+    string_descriptor* b = string_new_fixed(chars, static_cast<int32_t>(half), true);
+    string_descriptor* joined = string_concat(a, b);
+    EXPECT_EQ(new_error, 14u);
+    EXPECT_EQ(joined->length, 0);
+    string_descriptor* v = string_new(0, false);
+    string_assign(v, joined);
+    EXPECT_EQ(v->length, 0);
+    temp_release(mark, 0);
+    munmap(pages, half);
 }
 
 TEST_F(StringRuntime, ComparisonsOrderBytesUnsignedThenLengths)
