@@ -8,6 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 fuzz_seconds=${DQ7_FUZZ_SECONDS:-30}
+# Each stage's scratch files (the tests' logs too) in a folder of its own.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/asan" "$work/tsan"
 
 configure_and_build() {
   local folder=$1; shift
@@ -19,20 +23,18 @@ configure_and_build() {
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build build-asan "unit_tests integration_tests e2e_tests" -DDQ7_TESTS=ON -DDQ7_ADDRESS_SANITIZER=ON
-ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1 \
+TEST_TMPDIR="$work/asan" ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --timeout 300 -L 'unit|integration|e2e'
 
 echo "== ThreadSanitizer"
 configure_and_build build-tsan "unit_tests integration_tests" -DDQ7_TESTS=ON -DDQ7_THREAD_SANITIZER=ON
-TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
+TEST_TMPDIR="$work/tsan" TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
   ctest --test-dir build-tsan --output-on-failure --timeout 300 -L 'unit|integration'
 
 echo "== Fuzz targets, ${fuzz_seconds} s each"
 fuzz_targets=(typed_number_fuzz number_text_fuzz string_statements_fuzz file_ops_fuzz save_load_fuzz)
 configure_and_build build-fuzz "${fuzz_targets[*]}" -DCMAKE_CXX_COMPILER=clang++-14 -DDQ7_TESTS=OFF -DDQ7_FUZZ=ON
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 for target in "${fuzz_targets[@]}"; do
   max_len=400
   [[ $target == save_load_fuzz ]] && max_len=300
