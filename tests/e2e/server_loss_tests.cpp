@@ -67,8 +67,8 @@ protected:
     void TearDown() override
     {
         game_kill(program);
-        // The connection to a killed server is broken; dropping it without
-        // XCloseDisplay keeps Xlib from writing to it.
+        if (display)
+            XCloseDisplay(display);
         if (server.pid > 0) {
             kill(server.pid, SIGKILL);
             waitpid(server.pid, nullptr, 0);
@@ -97,6 +97,10 @@ protected:
     // by its own hand with status 1.
     void expect_ends_with_server()
     {
+        // The test's own connection goes first: Xlib must not meet the
+        // broken one here.
+        XCloseDisplay(display);
+        display = nullptr;
         kill(server.pid, SIGKILL);
         waitpid(server.pid, nullptr, 0);
         server.pid = -1;
