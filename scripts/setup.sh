@@ -20,6 +20,8 @@ tests=no
 if [[ $tests == yes ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils imagemagick
     desktop-file-utils)
+  # The sanitizer builds and the fuzz targets (libFuzzer comes with clang).
+  packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 fi
 
 missing=()
@@ -31,7 +33,7 @@ if (( ${#missing[@]} )); then
   (( EUID == 0 )) || sudo=(sudo)
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
 
 if [[ $tests == yes ]]; then

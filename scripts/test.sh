@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds the game with its tests, starts a private Xvfb server
-# and runs every test level: unit, headless integration and end-to-end.
+# and runs every test level: unit, headless integration and end-to-end;
+# then the same under the sanitizers, and the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
@@ -20,3 +21,6 @@ export DISPLAY=":$(head -n1 "$work/display")"
 echo "Xvfb on $DISPLAY"
 
 ctest --test-dir build --output-on-failure --timeout 300
+
+# The sanitizer builds and the fuzz runs, in their own build folders.
+scripts/sanitizer_tests.sh

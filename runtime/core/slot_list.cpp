@@ -36,6 +36,23 @@ slot_list* list_new(uint32_t record_size)
     return list;
 }
 
+void list_delete(slot_list* list)
+{
+    for (uint8_t** array = list->by_handle.load(); array;) {
+        auto* replaced = reinterpret_cast<uint8_t**>(array[0]);
+        std::free(array);
+        array = replaced;
+    }
+    for (uint32_t i = 0; i < list->chunk_count; ++i)
+        std::free(list->chunks[i]);
+    std::free(list->chunks);
+    std::free(list->free_handles);
+    std::free(list->previous_free_handles);
+    delete list->add_lock;
+    delete list->free_lock;
+    delete list;
+}
+
 slot_list* list_new_locked(uint32_t record_size)
 {
     slot_list* list = list_new(record_size);
@@ -70,6 +87,9 @@ static void list_grow_by_handle(slot_list* list)
     // A reader on another thread may have loaded the array being replaced,
     // or an older one, and be about to index it: none is freed. They add up
     // to less than the current array, since each is half the size of the next.
+    // Entry 0, which no handle uses, links each array to the one it
+    // replaced, so the list still holds every array it made.
+    grown[0] = reinterpret_cast<uint8_t*>(current);
     list->previous_by_handle = current;
     list->by_handle.store(grown, std::memory_order_release);
     list->by_handle_capacity = entries - 1;

@@ -37,6 +37,9 @@ struct slot_list {
 
 slot_list* list_new(uint32_t record_size);
 slot_list* list_new_locked(uint32_t record_size);
+// Frees the list with every table and record it ever made; no thread may
+// still use it. The start-up lists live as long as the process.
+void list_delete(slot_list* list);
 
 // A zeroed record's handle (1 or more).
 int32_t list_add(slot_list* list);

@@ -115,9 +115,10 @@ void shift_state_update()
     b418 |= held(KEY_INSERT) << 7;
     b496 |= held(KEY_RIGHT_CTRL) << 0;
     b496 |= held(KEY_RIGHT_ALT) << 1;
-    conventional_memory[0x417] = b417;
-    conventional_memory[0x418] = b418;
-    conventional_memory[0x496] = b496;
+    // The program thread may read these bytes at any time (PEEK).
+    bios_offset(0x417).store(b417);
+    bios_offset(0x418).store(b418);
+    bios_offset(0x496).store(b496);
 }
 
 // The output column for the modifiers held: the last that applies wins.

@@ -1,4 +1,6 @@
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -160,6 +162,17 @@ static bool accept_integer64(std::string_view text, uint32_t type_code, void* ta
     return true;
 }
 
+// A decimal field for a floating-point target, as read so far.
+struct float_field {
+    std::string text;         // the typed text, 'D' exponents rewritten to 'E'
+    int integer_digits = 0;
+    int fraction_digits = 0;
+    int leading_zeros = 0;    // zeros directly after the point, before its first non-zero digit
+    bool nonzero_fraction = false;
+    std::string significant;  // integer digits, then fraction digits from the first significant one
+    int64_t exponent = 0;
+};
+
 // The limits of one floating-point type, by the digits of its extremes.
 struct float_limits {
     int max_leading_zeros;
@@ -173,6 +186,99 @@ struct float_limits {
 static const float_limits SINGLE_LIMITS = {43, 39, "3402823", 8, -44, "1401298"};
 static const float_limits DOUBLE_LIMITS = {322, 309, "17976931", 16, -323, "4940656"};
 
+// Bytes a floating-point target of this size occupies.
+static size_t float_bytes(uint32_t bits)
+{
+    return bits == 32 ? 4 : bits == 64 ? 8 : 10;
+}
+
+// Stores a value in the target's own type; false when the value does not
+// fit it, which for a finite value means it overflowed to infinity.
+static bool store_float(long double value, uint32_t bits, uint32_t type_code, void* target)
+{
+    if (bits == 32) {
+        float narrow = static_cast<float>(value);
+        if (std::isinf(narrow))
+            return false;
+        write_target(target, type_code, &narrow, 4);
+    } else if (bits == 64) {
+        double narrow = static_cast<double>(value);
+        if (std::isinf(narrow))
+            return false;
+        write_target(target, type_code, &narrow, 8);
+    } else {
+        if (std::isinf(value))
+            return false;
+        write_target(target, type_code, &value, 10);
+    }
+    return true;
+}
+
+// The decimal syntax, left to right, counting what the limits need.
+// False when the text cannot become a number of the target's type.
+static bool read_float_syntax(std::string_view text, bool single, float_field& field)
+{
+    field.text = text;
+    std::string& chars = field.text;
+    size_t pos = 0;
+    if (chars[0] == '-')
+        pos = 1;
+    if (pos < chars.size() && chars[pos] == '0') {
+        if (pos + 1 < chars.size() && chars[pos + 1] != '.')
+            return false;
+        ++pos;  // a lone leading 0 adds no significant digit
+    }
+    for (; pos < chars.size() && is_digit(chars[pos]); ++pos) {
+        ++field.integer_digits;
+        field.significant += chars[pos];
+    }
+    bool point_last = false;
+    if (pos < chars.size() && chars[pos] == '.') {
+        point_last = true;
+        for (++pos; pos < chars.size() && is_digit(chars[pos]); ++pos) {
+            point_last = false;
+            ++field.fraction_digits;
+            if (chars[pos] != '0')
+                field.nonzero_fraction = true;
+            else if (!field.nonzero_fraction)
+                ++field.leading_zeros;
+            if (field.integer_digits > 0 || field.nonzero_fraction)
+                field.significant += chars[pos];
+        }
+    }
+    if (pos == chars.size())
+        return true;
+
+    char letter = chars[pos];
+    if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd')
+        return false;
+    const bool has_significant = field.integer_digits > 0 || field.nonzero_fraction;
+    if (!has_significant || point_last)
+        return false;
+    if (letter == 'D' || letter == 'd') {
+        if (single)
+            return false;
+        chars[pos] = 'E';
+    }
+    ++pos;
+    bool exponent_negative = false;
+    if (pos < chars.size() && (chars[pos] == '-' || chars[pos] == '+')) {
+        exponent_negative = chars[pos] == '-';
+        ++pos;
+    }
+    if (pos < chars.size() && chars[pos] == '0' && pos + 1 < chars.size())
+        return false;
+    for (; pos < chars.size(); ++pos) {
+        if (!is_digit(chars[pos]))
+            return false;
+        if (field.exponent < 100000)
+            field.exponent = field.exponent * 10 + (chars[pos] - '0');
+    }
+    if (exponent_negative)
+        field.exponent = -field.exponent;
+    return true;
+}
+
 // S's first digits against a limit's, S padded with zeros to its length.
 static int compare_leading(const std::string& significant, const char* limit)
 {
@@ -181,134 +287,71 @@ static int compare_leading(const std::string& significant, const char* limit)
     return head.compare(limit);
 }
 
+// The digit-count rules of single and double targets: how many fraction
+// zeros, how large or small a magnitude, how many digits with a fraction.
+// They judge by the first digits only; whether the whole value fits is
+// left to the conversion.
+static bool within_digit_limits(float_field field, const float_limits& limits)
+{
+    if (field.fraction_digits == 1 && field.leading_zeros == 1) {
+        // A fraction that is just ".0" counts as none.
+        field.fraction_digits = field.leading_zeros = 0;
+    }
+    if (field.leading_zeros > limits.max_leading_zeros)
+        return false;
+    const bool is_zero = field.integer_digits == 0 && !field.nonzero_fraction;
+    if (is_zero)
+        return true;
+    const int64_t magnitude =
+        (field.integer_digits > 0 ? field.integer_digits : -field.leading_zeros) + field.exponent;
+    if (magnitude > limits.max_magnitude)
+        return false;
+    if (magnitude == limits.max_magnitude && compare_leading(field.significant, limits.upper_digits) > 0)
+        return false;
+    if (field.fraction_digits > 0) {
+        const int precision = field.integer_digits > 0 ? field.integer_digits + field.fraction_digits
+                                                       : field.fraction_digits - field.leading_zeros;
+        if (precision > limits.max_precision)
+            return false;
+    }
+    if (magnitude < limits.min_magnitude)
+        return false;
+    if (magnitude == limits.min_magnitude && compare_leading(field.significant, limits.lower_digits) < 0)
+        return false;
+    return true;
+}
+
+// The accepted text's value in the target's type, converted once at the
+// target's own precision so a single is not rounded twice. An unfinished
+// exponent ('1E', '1E-') converts as the digits before it.
+static long double convert_float_text(const std::string& text, uint32_t bits)
+{
+    if (bits == 32)
+        return std::strtof(text.c_str(), nullptr);
+    if (bits == 64)
+        return std::strtod(text.c_str(), nullptr);
+    return std::strtold(text.c_str(), nullptr);
+}
+
 static bool accept_float(std::string_view text, uint32_t type_code, void* target)
 {
     const uint32_t bits = type_code & TYPE_SIZE_MASK;
     const bool single = bits == 32;
-    long double zero = 0;
-    write_target(target, type_code, &zero, single ? 4 : bits == 64 ? 8 : 10);
+    const long double zero = 0;
+    write_target(target, type_code, &zero, float_bytes(bits));
     if (text.empty())
         return true;
 
-    std::string field(text);
     uint64_t literal = 0;
-    if (ampersand_literal(text, literal)) {
-        if (single) {
-            float value = static_cast<float>(literal);
-            write_target(target, type_code, &value, 4);
-        } else if (bits == 64) {
-            double value = static_cast<double>(literal);
-            write_target(target, type_code, &value, 8);
-        } else {
-            long double value = static_cast<long double>(literal);
-            write_target(target, type_code, &value, 10);
-        }
-        return true;
-    }
+    if (ampersand_literal(text, literal))
+        return store_float(static_cast<long double>(literal), bits, type_code, target);
 
-    size_t pos = 0;
-    if (field[0] == '-')
-        pos = 1;
-    int integer_digits = 0, fraction_digits = 0, leading_zeros = 0;
-    bool seen_nonzero_fraction = false, seen_point = false;
-    std::string significant;
-    if (pos < field.size() && field[pos] == '0') {
-        if (pos + 1 < field.size() && field[pos + 1] != '.')
-            return false;
-        ++pos;  // a lone leading 0 adds no significant digit
-    }
-    for (; pos < field.size() && is_digit(field[pos]); ++pos) {
-        ++integer_digits;
-        significant += field[pos];
-    }
-    bool point_last = false;
-    if (pos < field.size() && field[pos] == '.') {
-        seen_point = point_last = true;
-        for (++pos; pos < field.size() && is_digit(field[pos]); ++pos) {
-            point_last = false;
-            ++fraction_digits;
-            if (field[pos] != '0')
-                seen_nonzero_fraction = true;
-            else if (!seen_nonzero_fraction)
-                ++leading_zeros;
-            if (integer_digits > 0 || seen_nonzero_fraction)
-                significant += field[pos];
-        }
-    }
-    int64_t exponent = 0;
-    if (pos < field.size()) {
-        char letter = field[pos];
-        if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd')
-            return false;
-        const bool has_significant = integer_digits > 0 || seen_nonzero_fraction;
-        if (!has_significant || point_last)
-            return false;
-        if (letter == 'D' || letter == 'd') {
-            if (single)
-                return false;
-            field[pos] = 'E';
-        }
-        ++pos;
-        bool exponent_negative = false;
-        if (pos < field.size() && (field[pos] == '-' || field[pos] == '+')) {
-            exponent_negative = field[pos] == '-';
-            ++pos;
-        }
-        if (pos < field.size() && field[pos] == '0' && pos + 1 < field.size())
-            return false;
-        for (; pos < field.size(); ++pos) {
-            if (!is_digit(field[pos]))
-                return false;
-            if (exponent < 100000)
-                exponent = exponent * 10 + (field[pos] - '0');
-        }
-        if (exponent_negative)
-            exponent = -exponent;
-    }
-    (void)seen_point;
-
-    if (bits == 32 || bits == 64) {
-        const float_limits& limits = single ? SINGLE_LIMITS : DOUBLE_LIMITS;
-        if (fraction_digits == 1 && leading_zeros == 1) {
-            // A fraction that is just ".0" counts as none.
-            fraction_digits = leading_zeros = 0;
-        }
-        if (leading_zeros > limits.max_leading_zeros)
-            return false;
-        const bool is_zero = integer_digits == 0 && !seen_nonzero_fraction;
-        if (!is_zero) {
-            int64_t magnitude = (integer_digits > 0 ? integer_digits : -leading_zeros) + exponent;
-            if (magnitude > limits.max_magnitude)
-                return false;
-            if (magnitude == limits.max_magnitude && compare_leading(significant, limits.upper_digits) > 0)
-                return false;
-            if (fraction_digits > 0) {
-                int precision = integer_digits > 0 ? integer_digits + fraction_digits : fraction_digits - leading_zeros;
-                if (precision > limits.max_precision)
-                    return false;
-            }
-            if (magnitude < limits.min_magnitude)
-                return false;
-            if (magnitude == limits.min_magnitude && compare_leading(significant, limits.lower_digits) < 0)
-                return false;
-        }
-    }
-
-    if (single) {
-        float value = 0;
-        std::sscanf(field.c_str(), "%f", &value);
-        write_target(target, type_code, &value, 4);
-    } else {
-        double value = 0;
-        std::sscanf(field.c_str(), "%lf", &value);
-        if (bits == 64) {
-            write_target(target, type_code, &value, 8);
-        } else {
-            long double wide = value;
-            write_target(target, type_code, &wide, 10);
-        }
-    }
-    return true;
+    float_field field;
+    if (!read_float_syntax(text, single, field))
+        return false;
+    if ((bits == 32 || bits == 64) && !within_digit_limits(field, single ? SINGLE_LIMITS : DOUBLE_LIMITS))
+        return false;
+    return store_float(convert_float_text(field.text, bits), bits, type_code, target);
 }
 
 bool numeric_field_accept(std::string_view text, uint32_t type_code, void* target)

@@ -1,6 +1,7 @@
 // VAL: reads the number at the start of a string, skipping blanks and
 // stopping quietly at the first character that does not fit.
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -98,5 +99,10 @@ long double string_to_number(const string_descriptor* s)
     digits = digits.substr(lead);
     std::string normal = std::string(negative ? "-" : "") + digits[0] + "." + digits.substr(1) + "E" +
                          std::to_string(point - 1 + exponent);
-    return std::strtold(normal.c_str(), nullptr);
+    const long double value = std::strtold(normal.c_str(), nullptr);
+    if (std::isinf(value)) {
+        error_raise(6);
+        return 0;
+    }
+    return value;
 }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-// Opens the connection; false when there is no X server to ask.
+// Opens the connection; false when there is no X server to ask. From then
+// on, losing the X server on any connection ends the process with status 1.
+// Start-up calls it before the window thread opens its own connection.
 bool platform_keyboard_open();
 
 // The lock toggles; false when they cannot be read.

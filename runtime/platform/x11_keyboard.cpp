@@ -2,6 +2,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <unistd.h>
+
 #include <atomic>
 
 #include "runtime/platform/keyboard_state.h"
@@ -12,8 +14,25 @@
 // Writer: start-up, before the threads.
 static std::atomic<Display*> keyboard_display{nullptr};
 
+// The X server went away (a logout, a crashed server). Xlib's own handler
+// calls exit from whichever thread noticed; with more than one thread
+// talking to X, two of them in exit at once ran FreeGLUT's display close
+// and the GL library's close hook against each other and the process hung.
+// Nothing is left to show or ask, so the process ends here and now; its
+// files are the operating system's to close.
+static int connection_lost(Display*)
+{
+    static const char message[] = "dq7: lost the connection to the X server\n";
+    ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+    (void)ignored;
+    _exit(1);
+}
+
 bool platform_keyboard_open()
 {
+    // The handler is the whole process's, so it also covers the window
+    // library's connection, which the window thread opens after this one.
+    XSetIOErrorHandler(connection_lost);
     if (!keyboard_display.load())
         keyboard_display.store(XOpenDisplay(nullptr));
     return keyboard_display.load() != nullptr;

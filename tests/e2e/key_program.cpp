@@ -1,6 +1,7 @@
 // A program body that reports on standard output every key INKEY$ returns
 // ("key" and its bytes in hex), every change of the shift-state byte at
 // 0x417 ("shift" and its value) and a tick about every 20 ms ("tick").
+#include <atomic>
 #include <cstdio>
 
 #include "runtime/core/conventional_memory.h"
@@ -22,8 +23,10 @@ static void key_body()
             std::printf("\n");
         }
         statement_end(1);
-        if (conventional_memory[0x417] != shift) {
-            shift = conventional_memory[0x417];
+        // The key intake rewrites the byte from the window thread.
+        const int now = std::atomic_ref<uint8_t>(conventional_memory[0x417]).load();
+        if (now != shift) {
+            shift = now;
             std::printf("shift %02X\n", shift);
         }
         if (step % 4 == 0)

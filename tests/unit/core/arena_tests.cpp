@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "runtime/core/arena.h"
 
 TEST(Arena, FourByteCellsFillTheFirstBlockThenMoveToALargerOne)
@@ -21,6 +23,9 @@ TEST(Arena, FourByteCellsFillTheFirstBlockThenMoveToALargerOne)
     // Old cells stay where they were: the earlier block is never given back.
     *cell = 0xAB;
     EXPECT_EQ(*cell, 0xAB);
+    std::free(first_base);
+    std::free(arena.arena_base);
+    arena = scratch_arena{};
 }
 
 TEST(Arena, ReleaseToRewindsWithinTheBlockAndToItsStartForOlderMarks)
@@ -39,7 +44,12 @@ TEST(Arena, ReleaseToRewindsWithinTheBlockAndToItsStartForOlderMarks)
 TEST(Arena, LargeRequestGetsABlockOfItsSizePlusTwiceThePrevious)
 {
     arena_init();
+    uint8_t* first_base = arena.arena_base;
     uint8_t* big = arena_alloc(ARENA_FIRST_BLOCK_SIZE);
     EXPECT_EQ(big, arena.arena_base);
     EXPECT_EQ(arena.arena_block_size, 3u * ARENA_FIRST_BLOCK_SIZE);
+    // The arena never gives a block back; the test does, having seen both.
+    std::free(first_base);
+    std::free(big);
+    arena = scratch_arena{};
 }

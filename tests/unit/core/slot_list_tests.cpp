@@ -18,6 +18,7 @@ TEST(SlotList, HandlesStartAtOneAndAreReusedLastReleasedFirst)
     EXPECT_EQ(list_add(list), 3);
     EXPECT_EQ(list_add(list), 2);
     EXPECT_EQ(list_add(list), 4);
+    list_delete(list);
 }
 
 TEST(SlotList, GetAndRemoveRefuseDeadOrForeignHandles)
@@ -34,6 +35,7 @@ TEST(SlotList, GetAndRemoveRefuseDeadOrForeignHandles)
     EXPECT_EQ(list_remove(list, h), -1);
     EXPECT_EQ(list_get(list, h), nullptr);
     EXPECT_EQ(list_remove(list, h), 0);
+    list_delete(list);
 }
 
 TEST(SlotList, ReusedRecordKeepsItsAddressAndComesBackZeroed)
@@ -47,6 +49,7 @@ TEST(SlotList, ReusedRecordKeepsItsAddressAndComesBackZeroed)
     EXPECT_EQ(list_get(list, h), record);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(record[i], 0) << i;
+    list_delete(list);
 }
 
 TEST(SlotList, ChunksHoldOneThreeSevenRecordsWithPositionZeroUnused)
@@ -79,6 +82,7 @@ TEST(SlotList, ChunksHoldOneThreeSevenRecordsWithPositionZeroUnused)
     list_add(list);
     EXPECT_EQ(list->chunk_count, 4u);
     EXPECT_EQ(list->chunk_capacity, 15u);
+    list_delete(list);
 }
 
 TEST(SlotList, HandleTableGrowthKeepsThePreviousArrayForReaders)
@@ -90,6 +94,7 @@ TEST(SlotList, HandleTableGrowthKeepsThePreviousArrayForReaders)
     EXPECT_EQ(list->by_handle_capacity, 3u);
     EXPECT_EQ(list->previous_by_handle, before);
     EXPECT_EQ(before[1], list->by_handle.load()[1]);
+    list_delete(list);
 }
 
 TEST(SlotList, LockedListServesAddersAndLookupsOnOtherThreads)
@@ -133,4 +138,5 @@ TEST(SlotList, LockedListServesAddersAndLookupsOnOtherThreads)
     for (uint32_t h = 1; h <= list->handle_count.load(); ++h)
         live += list_get(list, static_cast<int32_t>(h)) != nullptr;
     EXPECT_EQ(live + list->free_top, list->handle_count.load());
+    list_delete(list);
 }

@@ -78,6 +78,34 @@ TEST_F(TextToNumber, DoubleTakesDExponentsAndItsOwnLimits)
     EXPECT_EQ(wide, 1.5L);
 }
 
+// The whole value is judged, not a prefix of its digits: a text whose value
+// rounds past the type's largest number is refused at the key that makes it
+// so, and nothing accepted stores an infinity.
+TEST_F(TextToNumber, TypedNumbersNeverOverflow)
+{
+    const std::string zeros31(31, '0');
+    expect_judgements<float>(TYPE_SINGLE, {
+        {"3.4028236E38", false},                  {"-3.4028236E38", false},
+        {("34028236" + zeros31).c_str(), false},  {"3.4028234E38", true},
+    });
+    EXPECT_EQ(accepted_value<float>(("34028235" + zeros31).c_str(), TYPE_SINGLE), 3.40282347e38f);
+    expect_judgements<double>(TYPE_DOUBLE, {
+        {"1.797693134862316E308", false}, {"1.797693134862315E308", true},
+        {("17976931348623159" + std::string(292, '0')).c_str(), false},
+    });
+    // Key by key, the refused key is the one that overflows.
+    const std::string typed = "3.4028236E38";
+    for (size_t length = 1; length <= typed.size(); ++length) {
+        float target = 0;
+        EXPECT_EQ(numeric_field_accept(typed.substr(0, length), TYPE_SINGLE, &target), length < typed.size())
+            << typed.substr(0, length);
+    }
+    // Extended targets keep their own range: 1E400 fits in 80 bits.
+    EXPECT_EQ(accepted_value<long double>("1E400", TYPE_EXTENDED), 1e400L);
+    EXPECT_EQ(accepted_value<long double>("-2.5D-4000", TYPE_EXTENDED), -2.5e-4000L);
+    expect_judgements<long double>(TYPE_EXTENDED, {{"1E5000", false}, {"-1E5000", false}});
+}
+
 TEST_F(TextToNumber, IntegerBoundsBySize)
 {
     expect_judgements<int16_t>(16, {
@@ -178,7 +206,7 @@ TEST_F(TextToNumber, Val)
         EXPECT_NEAR(static_cast<double>(got), static_cast<double>(c.value), 1e-12) << c.text;
         EXPECT_EQ(new_error, 0u) << c.text;
     }
-    for (const char* overflow : {"&H1FFFFFFFFFFFFFFFF", "&O2777777777777777777777"}) {
+    for (const char* overflow : {"&H1FFFFFFFFFFFFFFFF", "&O2777777777777777777777", "1E5000", "-9.9D99999"}) {
         new_error = 0;
         EXPECT_EQ(string_to_number(literal(overflow)), 0) << overflow;
         EXPECT_EQ(new_error, 6u) << overflow;

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The tests again under the sanitizers, each build in its own folder:
+# unit, integration and end-to-end with AddressSanitizer and
+# UndefinedBehaviorSanitizer (leak checking on), unit and integration with
+# ThreadSanitizer, then every fuzz target for DQ7_FUZZ_SECONDS (30) seconds
+# from its seed corpus. Run by scripts/test.sh, which provides the X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+fuzz_seconds=${DQ7_FUZZ_SECONDS:-30}
+# Each stage's scratch files (the tests' logs too) in a folder of its own.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/asan" "$work/tsan"
+
+configure_and_build() {
+  local folder=$1; shift
+  local targets=$1; shift
+  cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  # shellcheck disable=SC2086
+  cmake --build "$folder" --target $targets
+}
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+configure_and_build build-asan "unit_tests integration_tests e2e_tests" -DDQ7_TESTS=ON -DDQ7_ADDRESS_SANITIZER=ON
+TEST_TMPDIR="$work/asan" ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure --timeout 300 -L 'unit|integration|e2e'
+
+echo "== ThreadSanitizer"
+configure_and_build build-tsan "unit_tests integration_tests" -DDQ7_TESTS=ON -DDQ7_THREAD_SANITIZER=ON
+TEST_TMPDIR="$work/tsan" TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
+  ctest --test-dir build-tsan --output-on-failure --timeout 300 -L 'unit|integration'
+
+echo "== Fuzz targets, ${fuzz_seconds} s each"
+fuzz_targets=(typed_number_fuzz number_text_fuzz string_statements_fuzz file_ops_fuzz save_load_fuzz)
+configure_and_build build-fuzz "${fuzz_targets[*]}" -DCMAKE_CXX_COMPILER=clang++-14 -DDQ7_TESTS=OFF -DDQ7_FUZZ=ON
+for target in "${fuzz_targets[@]}"; do
+  max_len=400
+  [[ $target == save_load_fuzz ]] && max_len=300
+  # New inputs go to the scratch folder first named; the seeds stay as they are.
+  mkdir -p "$work/$target"
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "build-fuzz/bin/$target" -max_total_time="$fuzz_seconds" -max_len="$max_len" -print_final_stats=1 \
+        -artifact_prefix="$root/build-fuzz/$target-" "$work/$target" "tests/fuzz/corpus/$target" \
+        >"$work/$target.log" 2>&1; then
+    tail -n 60 "$work/$target.log"
+    echo "$target found a failure; the input is in build-fuzz/$target-*"
+    exit 1
+  fi
+  echo "$target: $(grep -E '^stat::number_of_executed_units' "$work/$target.log" | tr -s ' ') in ${fuzz_seconds} s"
+done
