@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "runtime/core/exe_directory.h"
 #include "runtime/platform/dialog.h"
 
 message_box_responder_fn message_box_responder = nullptr;
@@ -10,7 +11,7 @@ int32_t message_box_show(const char* text, const char* caption, uint32_t style)
 {
     if (message_box_responder)
         return message_box_responder(text, caption, style);
-    return platform_dialog_show(text, caption, style);
+    return platform_dialog_show(exe_directory, text, caption, style);
 }
 
 void alert_text(const char* text)

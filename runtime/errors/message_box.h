@@ -4,15 +4,17 @@
 
 #include <cstdint>
 
+#include "runtime/platform/dialog.h"
+
 // Style flags.
-constexpr uint32_t BOX_OK = 0x0;
-constexpr uint32_t BOX_YES_NO = 0x4;
-constexpr uint32_t BOX_SYSTEM_MODAL = 0x1000;
+constexpr uint32_t BOX_OK = DIALOG_OK;
+constexpr uint32_t BOX_YES_NO = DIALOG_YES_NO;
+constexpr uint32_t BOX_SYSTEM_MODAL = DIALOG_SYSTEM_MODAL;
 
 // Answers.
-constexpr int32_t ANSWER_OK = 1;
-constexpr int32_t ANSWER_YES = 6;
-constexpr int32_t ANSWER_NO = 7;
+constexpr int32_t ANSWER_OK = DIALOG_ANSWER_OK;
+constexpr int32_t ANSWER_YES = DIALOG_ANSWER_YES;
+constexpr int32_t ANSWER_NO = DIALOG_ANSWER_NO;
 
 // Shows a box with that caption and (multi-line) text and returns the button
 // pressed.

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/errors/message_box.h"
+#include "runtime/platform/dialog.h"
 
 int main(int argc, char** argv)
 {
@@ -23,15 +23,15 @@ int main(int argc, char** argv)
     }
     // A box whose program has gone has nobody to answer to.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
-    const bool yes_no = (std::strtoul(argv[3], nullptr, 10) & BOX_YES_NO) != 0;
+    const bool yes_no = (std::strtoul(argv[3], nullptr, 10) & DIALOG_YES_NO) != 0;
     SDL_MessageBoxButtonData buttons[2];
     int count = 0;
     if (yes_no) {
-        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ANSWER_YES, "Yes"};
-        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ANSWER_NO, "No"};
+        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, DIALOG_ANSWER_YES, "Yes"};
+        buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, DIALOG_ANSWER_NO, "No"};
     } else {
         buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                            ANSWER_OK, "OK"};
+                            DIALOG_ANSWER_OK, "OK"};
     }
     SDL_MessageBoxData box{};
     // No icon; buttons in the order given, Yes left of No.
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
         return 0;
     }
     // Closed through the window manager: No for a question, OK otherwise.
-    if (pressed != ANSWER_YES && pressed != ANSWER_NO && pressed != ANSWER_OK)
-        pressed = yes_no ? ANSWER_NO : ANSWER_OK;
+    if (pressed != DIALOG_ANSWER_YES && pressed != DIALOG_ANSWER_NO && pressed != DIALOG_ANSWER_OK)
+        pressed = yes_no ? DIALOG_ANSWER_NO : DIALOG_ANSWER_OK;
     return pressed;
 }

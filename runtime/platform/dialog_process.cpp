@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/core/exe_directory.h"
-#include "runtime/errors/message_box.h"
 #include "runtime/platform/dialog.h"
 
 extern char** environ;
@@ -26,9 +24,9 @@ std::string dialog_helper_path(const char* directory)
 // The dialog runs in the dq7-dialog helper beside the executable; spawning
 // it (rather than forking this threaded process) keeps the box independent
 // of whatever locks the other threads hold.
-int32_t platform_dialog_show(const char* text, const char* caption, uint32_t style)
+int32_t platform_dialog_show(const char* program_directory, const char* text, const char* caption, uint32_t style)
 {
-    std::string helper = dialog_helper_path(exe_directory);
+    std::string helper = dialog_helper_path(program_directory);
     std::string style_text = std::to_string(style);
     char* argv[] = {helper.data(), const_cast<char*>(caption), const_cast<char*>(text), style_text.data(), nullptr};
 
@@ -43,8 +41,8 @@ int32_t platform_dialog_show(const char* text, const char* caption, uint32_t sty
         if (done == pid && WIFEXITED(status))
             answer = WEXITSTATUS(status);
     }
-    if (answer == ANSWER_OK || answer == ANSWER_YES || answer == ANSWER_NO)
+    if (answer == DIALOG_ANSWER_OK || answer == DIALOG_ANSWER_YES || answer == DIALOG_ANSWER_NO)
         return answer;
     std::fprintf(stderr, "%s\n%s\n", caption, text);
-    return (style & BOX_YES_NO) ? ANSWER_NO : ANSWER_OK;
+    return (style & DIALOG_YES_NO) ? DIALOG_ANSWER_NO : DIALOG_ANSWER_OK;
 }
