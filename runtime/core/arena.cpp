@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+// Up a floor, on purpose: running out of memory for the arena is a critical
+// run-time error, and errors/ is the one place that raises those.
 #include "runtime/errors/error_raise.h"
 
 scratch_arena arena;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+// Up a floor, on purpose: a failed growth is reported in an alert box, and
+// errors/ owns every box the runtime shows.
 #include "runtime/errors/message_box.h"
 #include "runtime/platform/process.h"
 
