@@ -8,13 +8,22 @@ string_descriptor* string_new(uint32_t length, bool temporary)
 {
     if (stores.heap_used + length + HEAP_SLACK > stores.heap_size)
         heap_compact(size_t{length} + HEAP_SLACK);
-    string_descriptor* d = descriptor_take();
-    d->length = static_cast<int32_t>(length);
-    d->chars = stores.heap_base + stores.heap_used;
+    string_list& list = stores.heap_list;
+    if (list.count > list.capacity) [[unlikely]]
+        string_list_compact(list, 510);
+    const uint32_t temp_slot = temporary ? temp_next_slot() : 0;
+    // Filled in one go, like a literal's descriptor: the flags are read
+    // together soon after.
+    string_descriptor* d = descriptor_slot();
+    *d = string_descriptor{.chars = stores.heap_base + stores.heap_used,
+                           .length = static_cast<int32_t>(length),
+                           .list_slot = list.count,
+                           .is_temporary = temporary,
+                           .temp_slot = static_cast<int32_t>(temp_slot)};
     stores.heap_used += length + HEAP_SLACK;
-    string_list_append(stores.heap_list, d, 510);
+    list.entries[list.count++] = d;
     if (temporary)
-        temp_register(d);
+        temp_enlist(d);
     return d;
 }
 
@@ -41,11 +50,14 @@ string_descriptor* string_from_literal(const void* chars, int32_t length)
 {
     // Filled in one go: the flags are later read together, and a record
     // written field by field would stall that read on the pending stores.
+    const uint32_t temp_slot = temp_next_slot();
     string_descriptor* d = descriptor_slot();
     *d = string_descriptor{.chars = static_cast<uint8_t*>(const_cast<void*>(chars)),
                            .length = length,
+                           .is_temporary = 1,
+                           .temp_slot = static_cast<int32_t>(temp_slot),
                            .is_read_only = 1};
-    temp_register(d);
+    temp_enlist(d);
     return d;
 }
 
@@ -88,16 +100,11 @@ static void heap_trim_end()
     stores.heap_used = end < stores.heap_size ? end : stores.heap_size;
 }
 
-void string_free(string_descriptor* d)
+// string_free after the temporary entry is dealt with: the store's entry
+// and the descriptor. Inlined into the statement's release, which runs it
+// for every temporary.
+[[gnu::always_inline]] static inline void string_release(string_descriptor* d)
 {
-    // FIELD bindings are never made by this program, so there is no link to
-    // undo; the field stays for the record's sake.
-    d->field_link = nullptr;
-    if (d->temp_slot != 0) {
-        stores.temp_list[d->temp_slot] = EMPTY_ENTRY;
-        while (temp_count > 1 && stores.temp_list[temp_count - 1] == EMPTY_ENTRY)
-            --temp_count;
-    }
     if (!d->is_fixed && !d->is_read_only) {
         if (d->in_low_memory) {
             stores.low_list.entries[d->list_slot] = EMPTY_ENTRY;
@@ -111,15 +118,24 @@ void string_free(string_descriptor* d)
     descriptor_recycle(d);
 }
 
+void string_free(string_descriptor* d)
+{
+    // FIELD bindings are never made by this program, so there is no link to
+    // undo; the field stays for the record's sake.
+    d->field_link = nullptr;
+    if (d->temp_slot != 0)
+        temp_unlist(static_cast<uint32_t>(d->temp_slot));
+    string_release(d);
+}
+
 int32_t temp_release(uint32_t mark, int32_t value)
 {
     while (temp_count > mark) {
         string_descriptor* d = stores.temp_list[--temp_count];
-        if (d != EMPTY_ENTRY) {
-            // Cleared first so that string_free does not walk the list again.
-            d->temp_slot = 0;
-            string_free(d);
-        }
+        // The entry is gone already, so string_free's walk of the list is
+        // skipped; a released descriptor's fields are refilled on reuse.
+        if (d != EMPTY_ENTRY)
+            string_release(d);
     }
     return value;
 }
@@ -127,8 +143,7 @@ int32_t temp_release(uint32_t mark, int32_t value)
 string_descriptor* string_temp_copy(const void* chars, int32_t length)
 {
     string_descriptor* d = string_new(static_cast<uint32_t>(length), true);
-    if (length > 0)
-        std::memcpy(d->chars, chars, length);
+    bytes_copy(d->chars, static_cast<const uint8_t*>(chars), static_cast<size_t>(length));
     return d;
 }
 

@@ -21,9 +21,34 @@ struct string_descriptor {
 
 constexpr uint32_t DESCRIPTOR_BLOCK_SIZE = 65536;
 
+// Where descriptors come from: the current block, carved in order, and the
+// free stack of released ones, which is used first. Blocks are never given
+// back. Owned by the strings module; here so that taking and recycling a
+// descriptor, which every temporary does, inline into their callers.
+struct descriptor_pool {
+    string_descriptor* block = nullptr;
+    uint32_t block_used = DESCRIPTOR_BLOCK_SIZE;
+    string_descriptor** free_stack = nullptr;
+    uint32_t free_top = 0;
+    uint32_t free_capacity = 0;
+};
+
+extern descriptor_pool descriptors;
+
+// The rare halves: a fresh block when the stack is empty and the block used
+// up, and a doubled free stack when it is full.
+// Kept out of line so that the inlined fast paths stay small.
+[[gnu::cold, gnu::noinline]] string_descriptor* descriptor_from_block();
+[[gnu::cold, gnu::noinline]] void descriptor_free_stack_grow();
+
 // A descriptor's storage, reused ones first; its contents are stale, for a
 // caller that fills every field at once.
-string_descriptor* descriptor_slot();
+inline string_descriptor* descriptor_slot()
+{
+    if (descriptors.free_top > 0) [[likely]]
+        return descriptors.free_stack[--descriptors.free_top];
+    return descriptor_from_block();
+}
 // A zero-filled descriptor.
 inline string_descriptor* descriptor_take()
 {
@@ -32,7 +57,12 @@ inline string_descriptor* descriptor_take()
     return d;
 }
 // Back to the free stack.
-void descriptor_recycle(string_descriptor* d);
+inline void descriptor_recycle(string_descriptor* d)
+{
+    if (descriptors.free_top == descriptors.free_capacity) [[unlikely]]
+        descriptor_free_stack_grow();
+    descriptors.free_stack[descriptors.free_top++] = d;
+}
 
 // Descriptors waiting on the free stack (for tests and measurements).
 uint32_t descriptor_free_count();

@@ -123,21 +123,23 @@ void low_area_compact(uint32_t need)
         error_raise(513);
 }
 
+void temp_list_grow()
+{
+    uint64_t capacity = uint64_t{stores.temp_capacity} * 2;
+    auto* grown = capacity < UINT32_MAX
+                      ? static_cast<string_descriptor**>(
+                            std::realloc(stores.temp_list, (capacity + 1) * sizeof(string_descriptor*)))
+                      : nullptr;
+    if (!grown)
+        error_raise(511);
+    stores.temp_list = grown;
+    stores.temp_capacity = static_cast<uint32_t>(capacity);
+}
+
 void temp_register(string_descriptor* d)
 {
-    if (temp_count > stores.temp_capacity) {
-        uint64_t capacity = uint64_t{stores.temp_capacity} * 2;
-        auto* grown = capacity < UINT32_MAX
-                          ? static_cast<string_descriptor**>(
-                                std::realloc(stores.temp_list, (capacity + 1) * sizeof(string_descriptor*)))
-                          : nullptr;
-        if (!grown)
-            error_raise(511);
-        stores.temp_list = grown;
-        stores.temp_capacity = static_cast<uint32_t>(capacity);
-    }
-    d->temp_slot = static_cast<int32_t>(temp_count);
-    stores.temp_list[temp_count++] = d;
+    d->temp_slot = static_cast<int32_t>(temp_next_slot());
+    temp_enlist(d);
     d->is_temporary = 1;
 }
 

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/core/conventional_memory.h"
 #include "runtime/strings/string_descriptor.h"
+#include "runtime/strings/string_store.h"
 
 // Marks an entry whose string was released.
 inline string_descriptor* const EMPTY_ENTRY = reinterpret_cast<string_descriptor*>(~uintptr_t{0});
@@ -66,3 +68,55 @@ void low_area_compact(uint32_t need);
 void low_header_update(string_descriptor* d);
 // Takes a 4-byte header below low_top for d.
 void low_header_take(string_descriptor* d, int critical_number);
+
+// Doubles the temporary list (critical error 511 when it cannot); out of
+// line so that the inlined registration stays small.
+[[gnu::cold, gnu::noinline]] void temp_list_grow();
+
+// Every temporary passes through these two, so they inline: the slot that
+// the next temporary will take, once the list has room for it, and its
+// entry.
+inline uint32_t temp_next_slot()
+{
+    if (temp_count > stores.temp_capacity) [[unlikely]]
+        temp_list_grow();
+    return temp_count;
+}
+inline void temp_enlist(string_descriptor* d)
+{
+    stores.temp_list[temp_count++] = d;
+}
+
+// Empties a temporary's entry; the count drops past trailing empty entries
+// so that the statement's release has less to walk.
+inline void temp_unlist(uint32_t slot)
+{
+    stores.temp_list[slot] = EMPTY_ENTRY;
+    while (temp_count > 1 && stores.temp_list[temp_count - 1] == EMPTY_ENTRY)
+        --temp_count;
+}
+
+// Copies n bytes between strings that do not overlap. Most strings here are
+// a few characters long, where a library call costs more than the copy.
+inline void bytes_copy(uint8_t* to, const uint8_t* from, size_t n)
+{
+    if (n >= 8 && n <= 16) {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n > 0 && n < 4) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    } else if (n > 16) {
+        std::memcpy(to, from, n);
+    }
+}

@@ -24,6 +24,25 @@ TEST_F(StringRuntime, ConcatenationHandsBackANonEmptyOperandJoinedWithEmpty)
     EXPECT_EQ(text_of(string_concat(ab, ab)), "ABAB");
 }
 
+// Short strings are copied without a library call, by length class; every
+// length up to past the largest class, on either side of a join, must come
+// through whole.
+TEST_F(StringRuntime, CopiesAndJoinsKeepEveryByteAtEveryShortLength)
+{
+    std::string bytes;
+    for (int i = 0; i < 40; ++i)
+        bytes += static_cast<char>('A' + i);
+    for (size_t n = 0; n <= 40; ++n) {
+        const std::string text = bytes.substr(0, n);
+        EXPECT_EQ(text_of(string_mid(literal("#" + text), 2, static_cast<int32_t>(n), true)), text);
+        for (size_t m = 1; m <= 20; ++m) {
+            const std::string tail = bytes.substr(40 - m);
+            EXPECT_EQ(text_of(string_concat(temporary(text), literal(tail))), text + tail) << n << " + " << m;
+        }
+        temp_release(mark, 0);
+    }
+}
+
 TEST_F(StringRuntime, JoiningPastTheLongestStringIsOutOfStringSpace)
 {
     // Two fixed strings over reserved, never-touched pages: their lengths

@@ -1,6 +1,9 @@
 // Descriptors, the stores, temporaries and assignment.
 #include <cstring>
+#include <set>
+#include <vector>
 
+#include "runtime/strings/string_ops.h"
 #include "runtime/strings/string_stores.h"
 #include "tests/unit/strings/string_fixture.h"
 
@@ -185,4 +188,60 @@ TEST_F(StringRuntime, LowMemoryConstantsAndHeaders)
     EXPECT_EQ(low->chars, stores.low_base + 257);
     EXPECT_EQ(u16(low->low_memory_header + 2), 257);
     EXPECT_EQ(text_of(low), "hello");
+}
+
+// Temporaries that operations hand on (an empty join's other operand, a
+// substring narrowed in place, a source taken over by assignment) must each
+// come back to the free stack exactly once.
+TEST_F(StringRuntime, TemporariesHandedOnAreReleasedExactlyOnce)
+{
+    string_descriptor* v = variable("kept");
+    // Enough released descriptors that the statement takes all of its own
+    // from the free stack.
+    for (int i = 0; i < 10; ++i)
+        string_from_cstr("warm");
+    temp_release(mark, 0);
+    uint32_t free_before = descriptor_free_count();
+    string_descriptor* t = temporary("HELLO WORLD");
+    EXPECT_EQ(string_concat(t, literal("")), t);
+    EXPECT_EQ(string_concat(literal(""), t), t);
+    EXPECT_EQ(string_mid(t, 7, 5, true), t);
+    string_descriptor* c = string_chr('!');
+    string_assign(v, string_concat(t, c));
+    string_from_cstr("unused");
+    temp_release(mark, 0);
+
+    EXPECT_EQ(text_of(v), "WORLD!");
+    EXPECT_EQ(temp_count, mark);
+    // Taken: t, two empty literals, c, the join, "unused"; the join's
+    // descriptor went back when v took its characters.
+    EXPECT_EQ(descriptor_free_count(), free_before);
+    std::set<string_descriptor*> seen;
+    for (uint32_t i = 0; i < free_before; ++i)
+        EXPECT_TRUE(seen.insert(descriptor_slot()).second) << "a descriptor on the free stack twice";
+}
+
+// More temporaries than the first descriptor block, the first free stack
+// and the first temporary list hold: every one is registered in order and
+// comes back once.
+TEST_F(StringRuntime, StatementWithMoreTemporariesThanTheFirstBlocksHold)
+{
+    constexpr uint32_t count = DESCRIPTOR_BLOCK_SIZE + 4000;
+    uint32_t free_before = descriptor_free_count();
+    std::vector<string_descriptor*> made;
+    for (uint32_t i = 0; i < count; ++i)
+        made.push_back(i % 2 ? string_chr(static_cast<int32_t>(i & 255)) : string_from_literal("x", 1));
+    EXPECT_EQ(temp_count, mark + count);
+    EXPECT_EQ(stores.temp_list[mark + count - 1], made.back());
+    EXPECT_EQ(made.back()->temp_slot, static_cast<int32_t>(mark + count - 1));
+    EXPECT_EQ(std::set<string_descriptor*>(made.begin(), made.end()).size(), count);
+
+    temp_release(mark, 0);
+    EXPECT_EQ(temp_count, mark);
+    EXPECT_EQ(descriptor_free_count(), free_before + count);
+    EXPECT_EQ(stores.heap_list.count, 0);
+    EXPECT_EQ(stores.heap_used, 0u);
+    std::set<string_descriptor*> seen;
+    for (uint32_t i = 0; i < free_before + count; ++i)
+        EXPECT_TRUE(seen.insert(descriptor_slot()).second) << "a descriptor on the free stack twice";
 }
