@@ -10,7 +10,7 @@ packages=(
   libx11-dev libxtst-dev libsdl2-dev libfreetype-dev fonts-pc xfonts-base
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils imagemagick)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev xvfb xauth xdotool x11-apps x11-utils imagemagick)
 fi
 
 missing=()
