@@ -174,13 +174,14 @@ std::string key_summary(const std::vector<double>& values)
 }
 
 // The game from the title through a new record and the rounds.
-bool walk_new_record(session& s, int extra_rounds, long& peak_kb)
+bool walk_new_record(session& s, int extra_rounds, long& title_peak_kb, long& peak_kb)
 {
     const std::string save_path = executable_directory() + "/benchrec";
     std::remove(save_path.c_str());
     auto row_blank = [](const std::vector<uint32_t>& p, int row) { return capture_shows_row(p, row, ""); };
     bool ok = wait_for(s, [](auto& p) { return row_starts(p, 2, "2 - new save play data"); }, "the title");
     ok = ok && (measure_idle(s, "title"), true);
+    title_peak_kb = process_peak_rss_kb(s.program.pid);
     ok = ok && (type(s, "2"), wait_for(s, [](auto& p) { return row_starts(p, 0, "enter a filename? "); }, "the file name INPUT"));
     ok = ok && (measure_idle(s, "file name INPUT"), true);
     ok = ok && (type_and_erase(s, 50, XK_a, "INPUT (file name)"), true);
@@ -271,8 +272,8 @@ int main(int argc, char** argv)
     const long bare_peak_kb = process_peak_rss_kb(bare.program.pid);
     close_window(bare);
 
-    long game_peak_kb = 0;
-    bool walked = open_window(s, DQ7_EXECUTABLE) && walk_new_record(s, extra_rounds, game_peak_kb);
+    long title_peak_kb = 0, game_peak_kb = 0;
+    bool walked = open_window(s, DQ7_EXECUTABLE) && walk_new_record(s, extra_rounds, title_peak_kb, game_peak_kb);
     close_window(s);
     walked = walked && open_window(s, DQ7_EXECUTABLE) && walk_to_dialog(s);
     close_window(s);
@@ -284,9 +285,14 @@ int main(int argc, char** argv)
               "median <= 10 ms, p95 <= 20 ms");
     for (const auto& [wait_name, times] : key_times)
         table_row("  key to screen at " + wait_name, key_summary(times), "-", "-");
-    if (game_peak_kb > 0 && bare_peak_kb > 0)
-        table_row("peak resident memory", format("%+.1f MB over bare (game %.1f MB)", (game_peak_kb - bare_peak_kb) / 1024.0, game_peak_kb / 1024.0),
-                  format("%.1f MB", bare_peak_kb / 1024.0), "<= +12 MB over bare");
+    auto memory_row = [&](const std::string& when, long peak_kb) {
+        if (peak_kb > 0 && bare_peak_kb > 0)
+            table_row("peak resident memory " + when,
+                      format("%+.1f MB over bare (game %.1f MB)", (peak_kb - bare_peak_kb) / 1024.0, peak_kb / 1024.0),
+                      format("%.1f MB (after its keys)", bare_peak_kb / 1024.0), "<= +12 MB over bare");
+    };
+    memory_row("at the title", title_peak_kb);
+    memory_row(format("after the walk (%d rounds)", 1 + extra_rounds), game_peak_kb);
     XCloseDisplay(s.display);
     return walked ? 0 : 1;
 }

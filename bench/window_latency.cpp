@@ -107,7 +107,7 @@ static std::string spread(const std::vector<double>& values)
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 10;
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "window_latency: no X display\n");

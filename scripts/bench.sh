@@ -5,7 +5,7 @@
 #   scripts/bench.sh [start-up runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-10}
+runs=${1:-20}
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDQ7_TESTS=ON >/dev/null
 cmake --build build --target dq7 bare_window string_statements_bench print_scroll_bench frame_build_bench \
