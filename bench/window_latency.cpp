@@ -1,68 +1,134 @@
-// Measures, in a real X server, how long the program takes from its start
-// to a window showing its first printed frame, and from the close request
-// to the end of the process. Prints the figures of several runs.
+// Start-up as a player meets it: from exec to the title's pixels in the
+// game's window, beside the bare FreeGLUT window's first picture, each run
+// started at a random point of the calendar second. Also the close request
+// to the end of the game's process.
 //   window_latency [runs]
-#include <sys/wait.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <time.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
-#include <vector>
+#include <random>
 
+#include "bench/window_watch.h"
+#include "tests/e2e/screen_text.h"
 #include "tests/e2e/x11_session.h"
 
-using clock_type = std::chrono::steady_clock;
-
-static double ms_since(clock_type::time_point start)
+// Waits for a window titled "Untitled" to be mapped (reported on the root
+// window, so that no polling interval is added); 0 at the deadline.
+static Window wait_for_map(Display* display, double deadline_ms)
 {
-    return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+    while (now_ms() < deadline_ms) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != MapNotify)
+                continue;
+            char* name = nullptr;
+            const bool ours = XFetchName(display, event.xmap.window, &name) && name && std::string(name) == "Untitled";
+            if (name)
+                XFree(name);
+            if (ours)
+                return event.xmap.window;
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, 5);
+    }
+    return 0;
+}
+
+static double realtime_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<double>(now.tv_sec % 1000) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct start_figures {
+    std::vector<double> to_picture, to_next_second, close_to_exit;
+};
+
+// One start of the program: exec at a random phase of the second, the
+// time to the pixels `shown` accepts, then the close request.
+static void start_once(Display* display, const char* executable,
+                       bool (*shown)(const std::vector<uint32_t>&), start_figures& figures, std::mt19937& random)
+{
+    window_wait_gone(display, "Untitled", 5000);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, True);
+    sleep_ms(std::uniform_real_distribution<double>(0, 1000)(random));
+    const double started = now_ms(), phase = realtime_ms();
+    game_process program = game_start("/", {}, executable);
+    Window window = wait_for_map(display, started + 10000);
+    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    window_watch watch;
+    if (!window || !window_watch_start(watch, display, window)) {
+        std::fprintf(stderr, "%s: no window within 10 s\n", executable);
+        game_kill(program);
+        return;
+    }
+    const double seen = window_wait_until(watch, shown, started + 10000, 5);
+    window_watch_stop(watch);
+    if (seen < 0) {
+        std::fprintf(stderr, "%s: no picture within 10 s\n", executable);
+        game_kill(program);
+        return;
+    }
+    figures.to_picture.push_back(seen - started);
+    figures.to_next_second.push_back(1000 - std::fmod(phase, 1000));
+    const double asked = now_ms();
+    window_send_close(display, window);
+    int status = 0;
+    if (game_wait(program, 10000, status))
+        figures.close_to_exit.push_back(now_ms() - asked);
+    game_kill(program);
+}
+
+static bool title_shown(const std::vector<uint32_t>& pixels)
+{
+    return capture_shows_row(pixels, 0, "dq7") && capture_shows_row(pixels, 2, "2 - new save play data");
+}
+
+static bool anything_shown(const std::vector<uint32_t>& pixels)
+{
+    for (uint32_t pixel : pixels)
+        if (pixel != 0)
+            return true;
+    return false;
+}
+
+static std::string spread(const std::vector<double>& values)
+{
+    return format("median %.0f ms (min %.0f, max %.0f, %zu runs)", quantile(values, 0.5), quantile(values, 0),
+                  quantile(values, 1), values.size());
 }
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "window_latency: no X display\n");
         return 1;
     }
-    std::vector<double> first_frame, close_to_exit;
+    std::mt19937 random(std::random_device{}());
+    start_figures game, bare;
     for (int run = 0; run < runs; ++run) {
-        window_wait_gone(display, "Untitled", 5000);
-        const auto started = clock_type::now();
-        game_process game = game_start("/", {}, PRINT_PROGRAM_EXECUTABLE);
-        Window window = window_find(display, "Untitled", 10000);
-        bool shown = false;
-        while (window && !shown && ms_since(started) < 10000) {
-            std::vector<uint32_t> pixels = window_capture(display, window, 640, 400);
-            shown = std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0; });
-            if (!shown)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        if (!shown) {
-            std::fprintf(stderr, "run %d: no frame within 10 s\n", run);
-            game_kill(game);
-            continue;
-        }
-        first_frame.push_back(ms_since(started));
-        const auto asked = clock_type::now();
-        window_send_close(display, window);
-        int status = 0;
-        if (game_wait(game, 10000, status))
-            close_to_exit.push_back(ms_since(asked));
-        game_kill(game);
+        // Alternated, so that both meet the same load on the machine.
+        start_once(display, BARE_WINDOW_EXECUTABLE, anything_shown, bare, random);
+        start_once(display, DQ7_EXECUTABLE, title_shown, game, random);
     }
-    auto report = [](const char* what, std::vector<double> values) {
-        if (values.empty())
-            return;
-        std::sort(values.begin(), values.end());
-        std::printf("%-28s runs %zu  min %7.1f ms  median %7.1f ms  max %7.1f ms\n", what, values.size(),
-                    values.front(), values[values.size() / 2], values.back());
-    };
-    report("start to first frame", first_frame);
-    report("close request to exit", close_to_exit);
+    if (game.to_picture.empty() || bare.to_picture.empty())
+        return 1;
+    const double ratio = quantile(game.to_picture, 0.5) / quantile(bare.to_picture, 0.5);
+    table_row("start to title visible (exec at a random phase of the second)",
+              spread(game.to_picture) + format(", %.2f x bare", ratio), spread(bare.to_picture),
+              "median <= 1.3 x bare");
+    table_row("  exec to the next whole calendar second (the start-up's calendar wait is at most this)",
+              spread(game.to_next_second), "-", "no calendar wait");
+    table_row("close request to exit", spread(game.close_to_exit), spread(bare.close_to_exit), "-");
     XCloseDisplay(display);
     return 0;
 }

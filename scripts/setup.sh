@@ -18,7 +18,7 @@ packages=(
 tests=no
 [[ "${1:-}" == "--tests" ]] && tests=yes
 if [[ $tests == yes ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils imagemagick
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev xvfb xauth xdotool x11-apps x11-utils imagemagick
     desktop-file-utils)
   # The sanitizer builds and the fuzz targets (libFuzzer comes with clang).
   packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
