@@ -3,9 +3,7 @@
 // as the user could make it do.
 #pragma once
 
-#include "runtime/core/arena.h"
-#include "runtime/core/conventional_memory.h"
-#include "runtime/core/slot_list.h"
+#include "runtime/core/core_start.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/errors/message_box.h"
 #include "runtime/strings/string_store.h"
@@ -23,10 +21,7 @@ inline void fuzz_runtime_init()
         return;
     ready = true;
     message_box_responder = fuzz_answer_yes;
-    string_stores_init();
-    slot_lists_create();
-    arena_init();
-    conventional_memory_clear();
-    string_constants_init();
+    core_start();
+    strings_start();
     new_error = 0;
 }

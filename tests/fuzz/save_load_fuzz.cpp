@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/play_record.h"
-#include "runtime/core/program_thread.h"
+#include "runtime/statements/event_check.h"
 #include "runtime/files/file_table.h"
 #include "runtime/strings/strings.h"
 #include "tests/fuzz/fuzz_runtime.h"

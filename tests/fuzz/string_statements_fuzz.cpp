@@ -11,6 +11,7 @@
 
 #include "runtime/strings/string_ops.h"
 #include "runtime/strings/string_store.h"
+#include "runtime/strings/string_stores.h"
 #include "runtime/strings/strings.h"
 #include "tests/fuzz/fuzz_runtime.h"
 
@@ -19,14 +20,14 @@ constexpr int32_t LONGEST = 4000;  // well inside the string space
 
 static void check_store()
 {
-    const uint8_t* previous_end = heap_base;
-    for (int32_t i = 0; i < heap_list.count; ++i) {
-        const string_descriptor* d = heap_list.entries[i];
+    const uint8_t* previous_end = stores.heap_base;
+    for (int32_t i = 0; i < stores.heap_list.count; ++i) {
+        const string_descriptor* d = stores.heap_list.entries[i];
         if (d == EMPTY_ENTRY)
             continue;
         if (d->list_slot != i || d->length < 0 || d->in_low_memory)
             std::abort();
-        if (d->chars < previous_end || d->chars + d->length > heap_base + heap_used)
+        if (d->chars < previous_end || d->chars + d->length > stores.heap_base + stores.heap_used)
             std::abort();
         previous_end = d->chars + d->length;
     }
