@@ -9,7 +9,7 @@ runs=${1:-20}
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDQ7_TESTS=ON >/dev/null
 cmake --build build --target dq7 bare_window string_statements_bench print_scroll_bench frame_build_bench \
-  window_latency game_walk inkey_wake
+  presentation_bench window_latency game_walk inkey_wake
 bin=build/bin
 
 work=$(mktemp -d)
@@ -29,7 +29,7 @@ rows="$work/rows"
 load_before=$(uptime)
 
 # The statement benchmarks: each work's time beside its baseline's.
-for bench in string_statements_bench print_scroll_bench frame_build_bench; do
+for bench in string_statements_bench print_scroll_bench frame_build_bench presentation_bench; do
   echo "== $bench" >&2
   "$bin/$bench" --benchmark_min_time=0.2 >"$work/$bench.out" 2>&1 || { cat "$work/$bench.out" >&2; continue; }
   awk -v goal_strings="<= 3 x baseline" '

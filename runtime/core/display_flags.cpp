@@ -7,6 +7,13 @@ std::atomic<int32_t> autodisplay{1};
 std::atomic<int32_t> force_redraw{0};
 std::atomic<int32_t> builder_hold{0};
 std::atomic<uint8_t> snapshot_valid{0};
+std::atomic<uint8_t> page_changed{0};
+wake_signal display_wake;
+
+void display_loop_wake()
+{
+    wake_notify(display_wake);
+}
 
 void display_flags_init()
 {
@@ -14,6 +21,7 @@ void display_flags_init()
     force_redraw.store(0);
     builder_hold.store(0);
     snapshot_valid.store(0);
+    page_changed.store(0);
 }
 
 // Whether display_pause took the hold, so display_resume gives it back.

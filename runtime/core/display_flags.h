@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "runtime/core/wake_signal.h"
+
 // 1: every frame step builds; 0: none builds; -1: build one more, then 0.
 // Writers: INPUT (program thread) sets; the builder turns -1 into 0.
 extern std::atomic<int32_t> autodisplay;
@@ -16,6 +18,26 @@ extern std::atomic<int32_t> builder_hold;
 // The rasteriser's snapshot describes the newest held frame. Writers: the
 // builder, and the pausing statement (clears it while the builder holds).
 extern std::atomic<uint8_t> snapshot_valid;
+
+// Something a page shows (a cell, the cursor, the palette, the page shown)
+// changed since the builder last looked. Writers: the statements set it
+// (program thread), the display loop thread clears it before a pass.
+extern std::atomic<uint8_t> page_changed;
+// The display loop thread's signal: a page change, the close control, Break
+// and an error's No all bump it. The thread blocks on it between steps.
+extern wake_signal display_wake;
+
+// Called by every statement that changes what a page shows. Cheap when it
+// repeats: only the first change since the builder's last look wakes the
+// display loop thread; the rest find the flag already set.
+inline void display_page_changed()
+{
+    if (page_changed.load(std::memory_order_relaxed) == 0 && page_changed.exchange(1) == 0)
+        wake_notify(display_wake);
+}
+
+// Wakes the display loop thread to look at the exit flags at once.
+void display_loop_wake();
 
 // The flags' start values (start-up, before the threads).
 void display_flags_init();

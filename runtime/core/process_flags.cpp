@@ -1,5 +1,7 @@
 #include "runtime/core/process_flags.h"
 
+#include "runtime/core/display_flags.h"
+
 std::atomic<uint32_t> exit_request_bits{0};
 std::atomic<uint8_t> exit_taken_over{0};
 std::atomic<uint8_t> closing_requested{0};
@@ -17,4 +19,5 @@ const char* window_title = nullptr;
 void window_close_requested()
 {
     exit_request_bits.fetch_or(1);
+    display_loop_wake();
 }

@@ -6,6 +6,7 @@
 #include "runtime/display/text_raster.h"
 #include "runtime/errors/message_box.h"
 #include "runtime/platform/threads.h"
+#include "runtime/platform/window_backend.h"
 #include "runtime/screen/screen_image.h"
 
 // The hold handshake: a statement asked the builder to stand still.
@@ -49,5 +50,8 @@ void build_frame()
         snapshot_valid.store(1);
     }
     frame_finish(frame, completed);
+    // The window draws only when asked: tell it there is a new frame.
+    if (completed)
+        platform_window_wake();
     end_of_pass();
 }

@@ -96,7 +96,10 @@ void frame_finish(frame_buffer* frame, bool completed)
     const uint64_t seen = frame->tag.load(std::memory_order_relaxed);
     const int64_t order = tag_order(seen);
     frame_claim(*frame, seen, completed ? FRAME_READY : FRAME_FREE, order);
-    frame_ring.last_built_order.store(order, std::memory_order_release);
+    // A pass that changed no pixel is no frame: the window must not take it
+    // for something new to draw.
+    if (completed)
+        frame_ring.last_built_order.store(order, std::memory_order_release);
 }
 
 void frame_make_ready(frame_buffer* frame, int32_t width, int32_t height)

@@ -41,7 +41,7 @@ constexpr int FRAME_RING_SIZE = 3;
 struct frame_ring_record {
     frame_buffer frames[FRAME_RING_SIZE];
     std::atomic<int64_t> next_frame_order{1};   // order for the next buffer taken. Writer: builder
-    std::atomic<int64_t> last_built_order{0};   // order of the latest pass's buffer. Writer: builder
+    std::atomic<int64_t> last_built_order{0};   // order of the newest completed frame. Writer: builder
     std::atomic<uint32_t> frame_step_count{0};  // frame steps made; bit 3 is the blink phase. Writer: display loop
 };
 extern frame_ring_record frame_ring;
@@ -58,7 +58,7 @@ void frame_ring_init();
 // every buffer is shown or building.
 frame_buffer* frame_take();
 // Ends the pass on the taken buffer: READY when a frame was completed, FREE
-// when the pass built nothing; either way last_built_order moves to its order.
+// when the pass built nothing. Only a completed frame moves last_built_order.
 void frame_finish(frame_buffer* frame, bool completed);
 // Gives the taken buffer room for a w x h frame (memory only grows).
 void frame_make_ready(frame_buffer* frame, int32_t width, int32_t height);

@@ -11,7 +11,6 @@
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/texture_images.h"
 #include "runtime/errors/message_box.h"
-#include "runtime/platform/threads.h"
 #include "runtime/platform/window_backend.h"
 
 // GL settings last applied; -1 unset.
@@ -25,15 +24,13 @@ struct remembered_gl_state {
 // Presentation state. Every field belongs to the window thread: the
 // window's events, the redisplay timer and the full-screen key all run there.
 struct presentation_record {
-    double display_rate = 60.0;          // redisplay requests per second; nothing changes it
     int32_t window_width = 640;          // client size from the last reshape
     int32_t window_height = 400;
     bool reshape_pending = false;        // a reshape was asked for and has not arrived
-    bool force_present = false;          // the next drawing happens even without a new frame
     int32_t fullscreen_mode = 0;         // 0 windowed, 1 stretched, 2 aspect kept
     int32_t fullscreen_request = -1;     // mode asked for by the full-screen key; -1 none
     bool fullscreen_smooth = false;      // linear filtering in full-screen modes
-    int64_t last_presented_order = 0;    // last_built_order at the last drawing
+    int64_t last_presented_order = 0;    // order of the frame last drawn
     int32_t frame_texture = 0;           // texture of the shown frame; 0 none
     int32_t bars_texture = 0;            // 1 x 1 transparent black for the bars; 0 not made yet
     bool presenting = false;             // re-entry guard of present_frame
@@ -50,19 +47,27 @@ void presentation_reset()
     bound_texture = 0;
 }
 
-static void display_timer(int)
+// The builder wakes the window for every new frame; this slow check only
+// catches a frame whose wake-up was lost (one built before the window
+// could be woken, say). It draws nothing itself.
+constexpr unsigned FRAME_CHECK_MS = 250;
+
+static void frame_check_timer(int)
 {
     // After the close control FreeGLUT destroys the window and may still
     // run timers before its loop returns; there is nothing left to draw.
     if (!platform_window_exists())
         return;
-    platform_window_request_redisplay();
-    int interval = static_cast<int>(1000.0 / presentation.display_rate);
-    platform_sleep_ms(4);
-    interval -= 4;
-    if (interval <= 0)
-        interval = 1;
-    platform_window_after(static_cast<unsigned>(interval), display_timer, 0);
+    if (frame_ring.last_built_order.load(std::memory_order_acquire) > presentation.last_presented_order)
+        platform_window_request_redisplay();
+    platform_window_after(FRAME_CHECK_MS, frame_check_timer, 0);
+}
+
+// Asks for a drawing from the window thread, once the window exists.
+static void redisplay_soon()
+{
+    if (window_created.load())
+        platform_window_request_redisplay();
 }
 
 void presentation_window_created()
@@ -73,7 +78,7 @@ void presentation_window_created()
         alert_text(reinterpret_cast<const char*>(glewGetErrorString(glew_result)));
     if (glewIsSupported("GL_EXT_framebuffer_object"))
         framebuffer_objects_available.store(1);
-    platform_window_after(8, display_timer, 0);
+    platform_window_after(FRAME_CHECK_MS, frame_check_timer, 0);
 }
 
 void window_reshaped(int32_t width, int32_t height)
@@ -81,8 +86,8 @@ void window_reshaped(int32_t width, int32_t height)
     presentation.window_width = width;
     presentation.window_height = height;
     presentation.reshape_pending = false;
-    presentation.force_present = true;
     presentation.gl.projection_width = presentation.gl.projection_height = -1;
+    redisplay_soon();
 }
 
 void presentation_fullscreen_key()
@@ -103,6 +108,7 @@ void presentation_fullscreen_key()
     if (request != presentation.fullscreen_mode)
         presentation.fullscreen_request = request;
     force_redraw.store(1);
+    redisplay_soon();
 }
 
 fullscreen_state presentation_fullscreen()
@@ -303,14 +309,9 @@ static void draw_window(const frame_buffer* frame, bool is_new)
     }
 }
 
-// Whether this display callback has anything to draw: a new frame, a
-// builder pass since the last drawing, a full-screen request or a reshape.
-static bool drawing_due(bool is_new, int64_t current)
-{
-    const presentation_record& p = presentation;
-    return is_new || current != p.last_presented_order || p.fullscreen_request != -1 || p.force_present;
-}
-
+// Called only when there is something to draw: the builder's wake-up for
+// a new frame, an expose, a reshape or a full-screen change. So every call
+// draws the newest frame; an unchanged one keeps its texture.
 void present_frame()
 {
     presentation_record& p = presentation;
@@ -319,12 +320,10 @@ void present_frame()
     p.presenting = true;
 
     const frame_showing showing = frame_show_newest();
-    const int64_t current = frame_ring.last_built_order.load(std::memory_order_acquire);
-    if (showing.frame && drawing_due(showing.is_new, current)) {
-        p.force_present = false;
+    if (showing.frame) {
         window_follow_frame(showing.frame->width, showing.frame->height);
         draw_window(showing.frame, showing.is_new);
-        p.last_presented_order = current;
+        p.last_presented_order = frame_order(showing.frame);
         if (!suspend_flag.load())
             platform_window_swap();
     }

@@ -1,13 +1,13 @@
-// The window thread's side of the display: pacing redisplays, drawing the
-// newest frame into the window, and keeping the window at the frame's
-// size or in one of the full-screen modes.
+// The window thread's side of the display: drawing the newest frame into
+// the window when there is something new to show, and keeping the window at
+// the frame's size or in one of the full-screen modes.
 #pragma once
 
 #include <cstdint>
 
 // Window event handlers.
-void presentation_window_created();  // GL set-up and the first redisplay timer
-void present_frame();                // the window asks for its picture
+void presentation_window_created();  // GL set-up and the lost-frame check
+void present_frame();                // the window asks for its picture: draws and swaps
 void window_reshaped(int32_t width, int32_t height);
 // The full-screen key (Alt+Enter): windowed -> stretched -> stretched
 // smooth -> aspect kept -> aspect kept smooth -> windowed. Window thread.

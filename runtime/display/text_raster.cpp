@@ -15,6 +15,8 @@ static uint32_t palette_copy[256];
 static uint32_t previous_blink_phase = 0;
 static int32_t previous_cursor_column = -1;
 static int32_t previous_cursor_row = -1;
+static bool previous_cursor_drawn = false;
+static uint16_t previous_cursor_shape = 0;  // first line << 8 | last line
 // This pass's copy of the page's cells.
 static uint8_t* cells = nullptr;
 static size_t cells_size = 0;
@@ -24,6 +26,8 @@ void text_raster_reset()
     snapshot_valid.store(0);
     previous_blink_phase = 0;
     previous_cursor_column = previous_cursor_row = -1;
+    previous_cursor_drawn = false;
+    previous_cursor_shape = 0;
 }
 
 // The one place where the display side reads a page's cells while the
@@ -188,17 +192,41 @@ static void draw_cursor(frame_buffer* frame, const cell_font& font, int32_t x, i
 
 // Where the cursor stands this pass: its cell, 0-based; a deferred line
 // break shows it at the start of the next row, except on the last row.
+// `drawn` tells whether this pass shows it (shown and in the visible half
+// of the blink), `shape` its lines.
 struct cursor_cell {
     int32_t column, row;
+    bool drawn;
+    uint16_t shape;
 };
-static cursor_cell cursor_cell_of(const screen_image* page)
+static cursor_cell cursor_cell_of(const screen_image* page, uint32_t blink_phase)
 {
-    cursor_cell cell{page->cursor_x - 1, page->cursor_y - 1};
+    cursor_cell cell{page->cursor_x - 1, page->cursor_y - 1, page->cursor_show && blink_phase == 1,
+                     static_cast<uint16_t>(page->cursor_first_line << 8 | page->cursor_last_line)};
     if (page->wrap_pending == 2 && cell.row < page->height - 1) {
         cell.column = 0;
         cell.row += 1;
     }
     return cell;
+}
+
+// Whether the cursor's cell must be drawn again: it moved, appeared,
+// vanished or changed shape while shown.
+static bool cursor_look_changed(cursor_cell cursor)
+{
+    if (cursor.drawn != previous_cursor_drawn)
+        return true;
+    return cursor.drawn && (cursor.column != previous_cursor_column || cursor.row != previous_cursor_row ||
+                            cursor.shape != previous_cursor_shape);
+}
+
+// Whether any cell blinks, so that a new blink phase changes the picture.
+static bool any_cell_blinks(size_t n)
+{
+    for (size_t at = 1; at < n; at += 2)
+        if (cells[at] & 0x80)
+            return true;
+    return false;
 }
 
 // Sizes the snapshot and this pass's cell copy for n cell bytes and takes
@@ -253,8 +281,7 @@ static void cells_redraw(frame_buffer* frame, const screen_image* page, const ce
 {
     const int32_t columns = page->width, rows = page->height;
     const bool phase_changed = blink_phase != previous_blink_phase;
-    const bool cursor_moved = cursor.column != previous_cursor_column || cursor.row != previous_cursor_row;
-    const bool draw_cursor_now = page->cursor_show && blink_phase == 1;
+    const bool cursor_changed = cursor_look_changed(cursor);
     for (int32_t y = 0; y < rows; ++y)
         for (int32_t x = 0; x < columns; ++x) {
             const size_t at = (size_t(y) * columns + x) * 2;
@@ -262,12 +289,12 @@ static void cells_redraw(frame_buffer* frame, const screen_image* page, const ce
             const bool is_cursor = x == cursor.column && y == cursor.row;
             const bool was_cursor = x == previous_cursor_column && y == previous_cursor_row;
             if (valid && k == text_snapshot[at] && a == text_snapshot[at + 1] && !((a & 0x80) && phase_changed) &&
-                !(is_cursor && phase_changed) && !(was_cursor && cursor_moved))
+                !((is_cursor || was_cursor) && cursor_changed))
                 continue;
             text_snapshot[at] = k;
             text_snapshot[at + 1] = a;
             draw_glyph(frame, font, x, y, k, a, blink_phase);
-            if (is_cursor && draw_cursor_now)
+            if (is_cursor && cursor.drawn)
                 draw_cursor(frame, font, x, y, a, page);
         }
 }
@@ -282,10 +309,11 @@ bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blin
     if (!ready)
         return false;
     page_cells_read(page, cells, n);
-    const cursor_cell cursor = cursor_cell_of(page);
-    const bool changed = !valid || std::memcmp(cells, text_snapshot, n) != 0 ||
-                         blink_phase != previous_blink_phase || cursor.column != previous_cursor_column ||
-                         cursor.row != previous_cursor_row;
+    const cursor_cell cursor = cursor_cell_of(page, blink_phase);
+    // A new blink phase changes the picture only where a cell blinks or the
+    // cursor is shown; otherwise the pass builds nothing.
+    const bool changed = !valid || std::memcmp(cells, text_snapshot, n) != 0 || cursor_look_changed(cursor) ||
+                         (blink_phase != previous_blink_phase && any_cell_blinks(n));
     if (!changed)
         return false;
 
@@ -299,5 +327,7 @@ bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blin
     previous_blink_phase = blink_phase;
     previous_cursor_column = cursor.column;
     previous_cursor_row = cursor.row;
+    previous_cursor_drawn = cursor.drawn;
+    previous_cursor_shape = cursor.shape;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/errors/error_tables.h"
@@ -30,5 +31,6 @@ bool error_dispatch()
         return true;
     }
     closing_requested.store(1);
+    display_loop_wake();
     return false;
 }

@@ -97,6 +97,7 @@ struct input_redraw {
         dest_image->cursor_x = drawn->cursor_x;
         dest_image->cursor_y = drawn->cursor_y;
         dest_image->wrap_pending = drawn->wrap_pending;
+        display_page_changed();
     }
 };
 
@@ -170,6 +171,7 @@ static void input_begin(input_session& in)
     }
     in.saved_cursor_show = dest_image->cursor_show;
     dest_image->cursor_show = 1;
+    display_page_changed();
     clear_variables(in.count);
     in.mark = temp_count;
 }
@@ -237,11 +239,13 @@ static void input_end(input_session& in)
     if (in.newline)
         print_string(empty_string, true);
     dest_image->cursor_show = in.saved_cursor_show;
+    display_page_changed();
     image_free(in.redraw.snapshot);
     image_free(in.redraw.work);
     temp_release(in.mark, 0);
     if (in.saved_autodisplay == 0) {
         autodisplay.store(-1);
+        display_page_changed();
         for (;;) {
             const uint32_t seen = wake_sequence(program_wake);
             if (autodisplay.load() == 0 || stop_flag.load())

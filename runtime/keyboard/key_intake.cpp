@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/core/conventional_memory.h"
+#include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/core/wake_signal.h"
 #include "runtime/platform/keyboard_state.h"
@@ -181,6 +182,7 @@ static void key_down_work(int32_t code)
             exit_request_bits.fetch_or(2);
         else
             closing_requested.store(1);
+        display_loop_wake();
         return;
     }
     if (code == KEY_PAUSE || (code == KEY_NUM_LOCK_ON && ctrl_held())) {
@@ -393,6 +395,17 @@ static void lock_key_sync(bool on, int32_t code)
     else
         key_up(code);
     shift_state_update();
+}
+
+void key_side_channel_follow()
+{
+    bool ctrl = false;
+    {
+        std::lock_guard<std::recursive_mutex> hold(held_lock);
+        ctrl = ctrl_held();
+    }
+    if (platform_key_watch_poll(special_key_event, ctrl))
+        lock_state_sync();
 }
 
 void lock_state_sync()

@@ -44,6 +44,11 @@ void key_state_startup_sync();
 // The display loop's check of the lock toggles against the held keys.
 void lock_state_sync();
 
+// The display loop's look at the keyboard's side channel: Pause and Break
+// go through special_key_event, and the lock toggles are checked when the
+// server reported a change. Never blocks.
+void key_side_channel_follow();
+
 // The translation table: 528 rows of ten values (identity, scan code,
 // plain, Shift, Ctrl, Alt, four keypad columns).
 extern int32_t key_table[528][10];

@@ -10,11 +10,6 @@ void window_system_init()
     platform_window_system_init();
 }
 
-static bool ctrl_held()
-{
-    return key_held(KEY_LEFT_CTRL) || key_held(KEY_RIGHT_CTRL);
-}
-
 void window_run(int argc, char** argv)
 {
     key_intake_on_fullscreen_key(presentation_fullscreen_key);
@@ -27,6 +22,5 @@ void window_run(int argc, char** argv)
     handlers.closed = window_close_requested;
     handlers.character_key = char_key_event;
     handlers.special_key = special_key_event;
-    handlers.ctrl_held = ctrl_held;
     platform_window_run(argc, argv, window_title ? window_title : "Untitled", handlers);
 }

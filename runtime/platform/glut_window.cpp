@@ -96,13 +96,6 @@ static void reshaped(int width, int height)
     handlers.reshaped(width, height);
 }
 
-// Pause and Break come through the runtime's own X connection.
-static void key_watch_timer(int)
-{
-    platform_key_watch_poll(handlers.special_key, handlers.ctrl_held());
-    glutTimerFunc(10, key_watch_timer, 0);
-}
-
 void platform_window_run(int argc, char** argv, const char* title, const window_handlers& wanted)
 {
     handlers = wanted;
@@ -116,6 +109,8 @@ void platform_window_run(int argc, char** argv, const char* title, const window_
     // The close control only reports; FreeGLUT must not end the process.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutCreateWindow(title);
+    // Pause and Break come through the runtime's own X connection, which
+    // also wakes this thread when a frame is ready.
     platform_key_watch_window(glXGetCurrentDrawable());
     handlers.created();
 
@@ -125,7 +120,6 @@ void platform_window_run(int argc, char** argv, const char* title, const window_
     glutKeyboardUpFunc(character_up);
     glutSpecialFunc(special_down);
     glutSpecialUpFunc(special_up);
-    glutTimerFunc(10, key_watch_timer, 0);
     glutCloseFunc(handlers.closed);
     glutMainLoop();
 

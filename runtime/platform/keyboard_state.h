@@ -21,5 +21,7 @@ bool platform_held_keys(bool held[7]);
 void platform_key_watch_window(unsigned long window);
 
 // Delivers Pause and Break presses and releases seen since the last call,
-// as WINDOW_KEY_PAUSE and WINDOW_KEY_BREAK. Window thread.
-void platform_key_watch_poll(void (*key)(int32_t window_key, bool down), bool ctrl_held);
+// as WINDOW_KEY_PAUSE and WINDOW_KEY_BREAK. True when a lock toggle may have
+// changed since the last call (always, where the server does not report
+// such changes). Display loop thread; it never blocks.
+bool platform_key_watch_poll(void (*key)(int32_t window_key, bool down), bool ctrl_held);

@@ -40,7 +40,6 @@ struct window_handlers {
     void (*closed)() = nullptr;                            // the close control was used
     void (*character_key)(uint8_t byte, bool down) = nullptr;
     void (*special_key)(int32_t key, bool down) = nullptr; // a window_key
-    bool (*ctrl_held)() = nullptr;  // tells Break from Pause on the side channel
 };
 
 // Makes the window system safe for the several threads that use it; must
@@ -60,3 +59,6 @@ void platform_window_request_redisplay();
 void platform_window_reshape(int32_t width, int32_t height);
 void platform_window_full_screen();
 void platform_window_swap();
+// Makes the window thread run the draw handler soon; safe from any thread.
+// Does nothing before the window exists.
+void platform_window_wake();

@@ -9,10 +9,17 @@
 #include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/window_backend.h"
 
-// The runtime's own connection, used from the window thread (the watch)
-// and the display loop thread (lock toggles); Xlib locks it internally.
+// The runtime's own connection, used from the window thread (choosing the
+// window to watch) and the display loop thread (Pause and Break, lock
+// toggles, waking the window); Xlib locks it internally.
 // Writer: start-up, before the threads.
 static std::atomic<Display*> keyboard_display{nullptr};
+// The server reports lock-toggle changes as events on the connection, so
+// they need not be asked for on every step. Writer: start-up.
+static std::atomic<bool> lock_events{false};
+static std::atomic<int> xkb_event_base{0};  // the type of every keyboard-extension event. Writer: start-up
+// The game window. Writer: the window thread, once, after creating it.
+static std::atomic<unsigned long> watched_window{0};
 
 // The X server went away (a logout, a crashed server). Xlib's own handler
 // calls exit from whichever thread noticed; with more than one thread
@@ -33,8 +40,23 @@ bool platform_keyboard_open()
     // The handler is the whole process's, so it also covers the window
     // library's connection, which the window thread opens after this one.
     XSetIOErrorHandler(connection_lost);
-    if (!keyboard_display.load())
-        keyboard_display.store(XOpenDisplay(nullptr));
+    if (!keyboard_display.load()) {
+        Display* display = XOpenDisplay(nullptr);
+        keyboard_display.store(display);
+        if (display) {
+            // Locked modifiers carry Caps and Num Lock; the indicators carry
+            // Scroll Lock.
+            const bool state = XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify,
+                                                     XkbModifierLockMask, XkbModifierLockMask);
+            const bool indicators = XkbSelectEvents(display, XkbUseCoreKbd, XkbIndicatorStateNotifyMask,
+                                                    XkbIndicatorStateNotifyMask);
+            XFlush(display);
+            int base = 0;
+            const bool present = XkbQueryExtension(display, nullptr, &base, nullptr, nullptr, nullptr);
+            xkb_event_base.store(base);
+            lock_events.store(present && state && indicators);
+        }
+    }
     return keyboard_display.load() != nullptr;
 }
 
@@ -87,16 +109,22 @@ void platform_key_watch_window(unsigned long window)
         return;
     XSelectInput(display, static_cast<Window>(window), KeyPressMask | KeyReleaseMask);
     XFlush(display);
+    watched_window.store(window);
 }
 
-void platform_key_watch_poll(void (*key)(int32_t, bool), bool ctrl_held)
+bool platform_key_watch_poll(void (*key)(int32_t, bool), bool ctrl_held)
 {
     Display* display = keyboard_display.load();
     if (!display)
-        return;
+        return false;
+    bool locks_changed = !lock_events.load();
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        if (lock_events.load() && event.type == xkb_event_base.load()) {
+            locks_changed = true;
+            continue;
+        }
         if (event.type != KeyPress && event.type != KeyRelease)
             continue;
         const KeySym sym = XLookupKeysym(&event.xkey, 0);
@@ -109,4 +137,22 @@ void platform_key_watch_poll(void (*key)(int32_t, bool), bool ctrl_held)
             continue;
         key(code, event.type == KeyPress);
     }
+    return locks_changed;
+}
+
+void platform_window_wake()
+{
+    Display* display = keyboard_display.load();
+    const unsigned long window = watched_window.load();
+    if (!display || !window)
+        return;
+    // An expose of the whole window, sent to the clients that watch for
+    // exposes on it: the window library's connection, which redraws.
+    XEvent event{};
+    event.xexpose.type = Expose;
+    event.xexpose.display = display;
+    event.xexpose.window = static_cast<Window>(window);
+    event.xexpose.count = 0;
+    XSendEvent(display, static_cast<Window>(window), False, ExposureMask, &event);
+    XFlush(display);
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/core/display_flags.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/screen/screen_image.h"
 
@@ -53,6 +54,7 @@ void cls(int32_t mode, uint32_t colour, uint32_t presence)
     image->cursor_x = 1;
     image->draw_angle = 0.0;
     image->draw_scale = 1.0;
+    display_page_changed();
     const int32_t rows = image_rows(image);
     if (image->text) {
         const uint8_t attribute = text_attribute(image, colour);
@@ -108,6 +110,7 @@ void locate(int32_t row, int32_t column, int32_t visible, int32_t first_line, in
     else if (image->wrap_pending == 1)
         image->wrap_pending = 2;
 
+    display_page_changed();
     auto apply_shape = [&](screen_image* target) {
         if (given(presence, 3))
             target->cursor_show = static_cast<uint8_t>(visible);
@@ -163,6 +166,7 @@ void view_print(int32_t top, int32_t bottom, bool has_range)
     }
     image->cursor_x = 1;
     image->wrap_pending = 0;
+    display_page_changed();
 }
 
 int32_t csrlin()

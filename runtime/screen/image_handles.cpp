@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/display_flags.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/screen/screen_image.h"
 
@@ -127,5 +128,6 @@ void page_copy(int32_t from, int32_t to)
         return;
     }
     std::memcpy(b->data, a->data, size_t(a->width) * a->height * a->bytes_per_pixel);
+    display_page_changed();
 }
 

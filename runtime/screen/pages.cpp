@@ -120,4 +120,5 @@ void text_screen_setup()
     dest_image->draw_angle = 0.0;
     dest_image->draw_scale = 1.0;
     display_resume();
+    display_page_changed();
 }

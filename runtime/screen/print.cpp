@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/core/display_flags.h"
 #include "runtime/screen/glyphs.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/platform/threads.h"
@@ -69,8 +70,10 @@ void print_newline()
     screen_image* image = dest_image;
     image->cursor_y += 1;
     image->cursor_x = 1;
-    if (image->cursor_y <= image->bottom_row)
+    if (image->cursor_y <= image->bottom_row) {
+        display_page_changed();
         return;
+    }
     const int32_t top = image->top_row, bottom = image->bottom_row;
     if (image->text) {
         const size_t row_bytes = size_t(image->width) * 2;
@@ -97,6 +100,7 @@ void print_newline()
             }
     }
     image->cursor_y = static_cast<int16_t>(bottom);
+    display_page_changed();
 }
 
 // Whether the character just written ran past the right edge.
@@ -219,6 +223,7 @@ void print_string(const string_descriptor* s, bool newline)
     }
     if (newline && !line_ended)
         print_newline();
+    display_page_changed();
 }
 
 void print_fit_check(const string_descriptor* s)

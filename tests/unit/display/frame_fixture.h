@@ -28,6 +28,15 @@ protected:
         return newest;
     }
 
+    // The frame the window side shows, or null.
+    static frame_buffer* newest_shown()
+    {
+        for (auto& frame : frame_ring.frames)
+            if (frame_state(&frame) == FRAME_SHOWN)
+                return &frame;
+        return nullptr;
+    }
+
     // Shows the newest ready frame through the window thread's own step.
     static void show_newest() { frame_show_newest(); }
 

@@ -118,6 +118,6 @@ TEST(FrameRing, WindowSideShowsTheNewestReadyFrameAndFreesOlderOnes)
     EXPECT_NE(c, b) << "the builder never takes the shown frame";
     frame_finish(c, false);
     EXPECT_EQ(frame_state(c), FRAME_FREE);
-    EXPECT_EQ(frame_ring.last_built_order.load(), frame_order(c)) << "a pass that built nothing still moves it";
+    EXPECT_EQ(frame_ring.last_built_order.load(), frame_order(b)) << "a pass that built nothing is no new frame";
     EXPECT_FALSE(frame_show_newest().is_new);
 }

@@ -66,11 +66,12 @@ TEST_F(FrameBuilder, FirstPassDrawsEveryCellAndAnIdlePageBuildsNothingMore)
     EXPECT_TRUE(cell_shows(first, 79, 24, ' ', 0x07));
     show_newest();
 
-    // Nothing changed: the pass takes a buffer, builds nothing, frees it and
-    // still moves last_built_order.
+    // Nothing changed: the pass takes a buffer, builds nothing and frees it;
+    // the window finds nothing new to draw.
     build_frame();
     EXPECT_EQ(newest_ready(), nullptr);
-    EXPECT_EQ(frame_ring.last_built_order.load(), 2);
+    EXPECT_EQ(frame_ring.last_built_order.load(), 1);
+    EXPECT_FALSE(frame_show_newest().is_new);
     EXPECT_EQ(frame_state(&frame_ring.frames[1]), FRAME_FREE);
     EXPECT_EQ(frame_state(first), FRAME_SHOWN);
 }
@@ -114,6 +115,67 @@ TEST_F(FrameBuilder, BlinkingCellAlternatesWithItsBackground)
     ASSERT_NE(hidden, nullptr) << "a blink phase change redraws blinking cells";
     EXPECT_TRUE(cell_shows(hidden, 0, 0, 'B', 0x87, true));
     EXPECT_EQ(solid_rows(hidden, 0, 0, 0xFF000000).size(), 16u);
+}
+
+// A new blink phase or a moved cursor is a new frame only where it changes
+// pixels: a page with nothing blinking and the cursor hidden stays put.
+TEST_F(FrameBuilder, BlinkAndCursorBuildAFrameOnlyWhenTheyShow)
+{
+    struct blink_case {
+        const char* name;
+        bool blinking_cell, cursor_shown, move_cursor;
+        bool builds;
+    };
+    const blink_case cases[] = {
+        {"plain page, cursor hidden", false, false, false, false},
+        {"plain page, hidden cursor moves", false, false, true, false},
+        {"blinking cell, cursor hidden", true, false, false, true},
+        {"plain page, cursor shown", false, true, false, true},
+        {"plain page, shown cursor moves", false, true, true, true},
+    };
+    for (const blink_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        page->color = c.blinking_cell ? 7 | 16 : 7;
+        print("B", false);
+        page->color = 7;
+        page->cursor_show = c.cursor_shown;
+        page->cursor_first_line = 0;
+        page->cursor_last_line = 15;
+        at(5, 5);
+        text_raster_reset();
+        set_blink_phase(1);
+        build_frame();
+        show_newest();
+        const int64_t first = frame_ring.last_built_order.load();
+        if (c.move_cursor)
+            at(5, 6);
+        else
+            set_blink_phase(0);
+        build_frame();
+        EXPECT_EQ(frame_ring.last_built_order.load() != first, c.builds);
+        EXPECT_EQ(frame_show_newest().is_new, c.builds);
+    }
+}
+
+// A cursor that moves while shown leaves nothing behind in its old cell.
+TEST_F(FrameBuilder, ShownCursorMovingRedrawsItsOldCell)
+{
+    page->cursor_show = 1;
+    page->cursor_first_line = 0;
+    page->cursor_last_line = 15;
+    set_blink_phase(1);
+    print("ab", false);
+    at(1, 1);
+    build_frame();
+    show_newest();
+    EXPECT_EQ(solid_rows(newest_shown(), 0, 0, 0xFFAAAAAA).size(), 16u);
+    at(1, 2);
+    build_frame();
+    frame_buffer* moved = newest_ready();
+    ASSERT_NE(moved, nullptr);
+    EXPECT_TRUE(cell_shows(moved, 0, 0, 'a', 0x07));
+    EXPECT_EQ(solid_rows(moved, 1, 0, 0xFFAAAAAA).size(), 16u);
 }
 
 TEST_F(FrameBuilder, CursorShapes)
