@@ -1,27 +1,20 @@
 #include "runtime/platform/window_backend.h"
 
 #include <GL/freeglut.h>
-#include <GL/glx.h>
-#include <X11/Xlib.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
+#include "runtime/platform/window_extras.h"
 
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 400;
 
 // Set once before the event loop starts; window thread only.
 static window_handlers handlers;
-
-void platform_window_system_init()
-{
-    XInitThreads();
-}
 
 // FreeGLUT's fatal errors (no X display above all) would otherwise exit while
 // the worker threads run; this ends the process the same way a missing
@@ -96,13 +89,6 @@ static void reshaped(int width, int height)
     handlers.reshaped(width, height);
 }
 
-// Pause and Break come through the runtime's own X connection.
-static void key_watch_timer(int)
-{
-    platform_key_watch_poll(handlers.special_key, handlers.ctrl_held());
-    glutTimerFunc(10, key_watch_timer, 0);
-}
-
 void platform_window_run(int argc, char** argv, const char* title, const window_handlers& wanted)
 {
     handlers = wanted;
@@ -116,7 +102,7 @@ void platform_window_run(int argc, char** argv, const char* title, const window_
     // The close control only reports; FreeGLUT must not end the process.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutCreateWindow(title);
-    platform_key_watch_window(glXGetCurrentDrawable());
+    platform_window_extras_attach(handlers);
     handlers.created();
 
     glutDisplayFunc(handlers.draw);
@@ -125,7 +111,6 @@ void platform_window_run(int argc, char** argv, const char* title, const window_
     glutKeyboardUpFunc(character_up);
     glutSpecialFunc(special_down);
     glutSpecialUpFunc(special_up);
-    glutTimerFunc(10, key_watch_timer, 0);
     glutCloseFunc(handlers.closed);
     glutMainLoop();
 
