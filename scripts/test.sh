@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds the game with its tests, starts a private Xvfb server
-# and runs every test level: unit, headless integration and end-to-end.
+# and runs every test level: unit, headless integration and end-to-end, then
+# the Windows build's levels under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
@@ -20,3 +21,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 echo "Xvfb on $DISPLAY"
 
 ctest --test-dir build --output-on-failure --timeout 300
+
+# The same source built for Windows: its unit and integration levels and
+# one end-to-end check of dq7.exe, under Wine in this Xvfb.
+scripts/windows/test.sh

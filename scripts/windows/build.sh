@@ -20,7 +20,9 @@ if [[ ! -x build/bin/glyph_generator ]]; then
   cmake --build build --target glyph_generator
 fi
 
-if [[ ! -f build/windows/CMakeCache.txt ]] || ! grep -q "DQ7_TESTS:BOOL=$tests" build/windows/CMakeCache.txt; then
+# A folder configured with the tests keeps them when only the game is asked.
+if [[ ! -f build/windows/CMakeCache.txt ]] ||
+   { [[ $tests == ON ]] && ! grep -q "DQ7_TESTS:BOOL=ON" build/windows/CMakeCache.txt; }; then
   cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows/mingw-toolchain.cmake" -DDQ7_WINDOWS_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" -DGLUT_INCLUDE_DIR="$prefix/include" \
