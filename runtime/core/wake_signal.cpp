@@ -3,6 +3,7 @@
 #include <chrono>
 
 wake_signal program_wake;
+wake_signal thread_exit_wake;
 
 void wake_notify(wake_signal& signal)
 {

@@ -32,3 +32,9 @@ bool wake_wait(wake_signal& signal, uint32_t seen, int64_t timeout_ms);
 // The program thread's signal: keys, Pause and Break, the stop of the
 // program, pending events and the display side's answers all bump it.
 extern wake_signal program_wake;
+
+// The shutdown sequence's signal: the program and timer threads bump it
+// as they set their bits of thread_exit_bits. A condition variable rather
+// than the atomic's own wait: some standard libraries (MinGW's, without a
+// futex) can lose an atomic notify that races with the waiter.
+extern wake_signal thread_exit_wake;

@@ -6,6 +6,9 @@
 #include "runtime/platform/process.h"
 #include "runtime/lifecycle/timer_thread.h"
 
+// Only a bound: each thread bumps the signal as it stops.
+constexpr int64_t EXIT_WAIT_BOUND_MS = 1000;
+
 void shutdown_sequence()
 {
     // stop_flag first: a program thread woken by event_pending must find it set.
@@ -13,8 +16,12 @@ void shutdown_sequence()
     event_pending.store(1);
     wake_notify(program_wake);
     wake_notify(timer_wake);
-    for (uint32_t bits = thread_exit_bits.load(); bits != 3; bits = thread_exit_bits.load())
-        thread_exit_bits.wait(bits);
+    for (;;) {
+        const uint32_t seen = wake_sequence(thread_exit_wake);
+        if (thread_exit_bits.load() == 3)
+            break;
+        wake_wait(thread_exit_wake, seen, EXIT_WAIT_BOUND_MS);
+    }
     // Both other threads have stopped, so the file table, which only the
     // program thread uses while it runs, is this thread's now. Like every
     // CLOSE it does nothing while an error is pending.

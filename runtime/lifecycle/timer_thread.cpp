@@ -55,7 +55,7 @@ void timer_thread_main()
         const uint32_t seen = wake_sequence(timer_wake);
         if (stop_flag.load()) {
             thread_exit_bits.fetch_or(2);
-            thread_exit_bits.notify_all();
+            wake_notify(thread_exit_wake);
             return;
         }
         int32_t expected = 1;

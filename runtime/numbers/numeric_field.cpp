@@ -1,3 +1,4 @@
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,9 +153,9 @@ static bool accept_integer64(std::string_view text, uint32_t type_code, void* ta
             if (!only_sign) {
                 std::string scan(text);
                 if (is_unsigned)
-                    std::sscanf(scan.c_str(), "%lu", &value);
+                    std::sscanf(scan.c_str(), "%" SCNu64, &value);
                 else
-                    std::sscanf(scan.c_str(), "%ld", reinterpret_cast<int64_t*>(&value));
+                    std::sscanf(scan.c_str(), "%" SCNd64, reinterpret_cast<int64_t*>(&value));
             }
         }
     }

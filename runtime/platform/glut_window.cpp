@@ -1,27 +1,20 @@
 #include "runtime/platform/window_backend.h"
 
 #include <GL/freeglut.h>
-#include <GL/glx.h>
-#include <X11/Xlib.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
+#include "runtime/platform/window_extras.h"
 
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 400;
 
 // Set once before the event loop starts; window thread only.
 static window_handlers handlers;
-
-void platform_window_system_init()
-{
-    XInitThreads();
-}
 
 // FreeGLUT's fatal errors (no X display above all) would otherwise exit while
 // the worker threads run; this ends the process the same way a missing
@@ -109,9 +102,9 @@ void platform_window_run(int argc, char** argv, const char* title, const window_
     // The close control only reports; FreeGLUT must not end the process.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutCreateWindow(title);
-    // Pause and Break come through the runtime's own X connection, which
-    // also wakes this thread when a frame is ready.
-    platform_key_watch_window(glXGetCurrentDrawable());
+    // Pause and Break, and on some platforms the close control, need more
+    // than the window library offers.
+    platform_window_extras_attach(handlers);
     handlers.created();
 
     glutDisplayFunc(handlers.draw);

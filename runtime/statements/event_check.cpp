@@ -37,7 +37,7 @@ void event_check(uint32_t source_line)
 void end_wait()
 {
     thread_exit_bits.fetch_or(1);
-    thread_exit_bits.notify_all();
+    wake_notify(thread_exit_wake);
     for (;;) {
         const uint32_t seen = wake_sequence(program_wake);
         if (stop_flag.load())

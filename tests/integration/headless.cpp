@@ -1,10 +1,10 @@
 #include "tests/integration/headless.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <vector>
@@ -75,7 +75,9 @@ void responder_script(std::vector<int32_t> answers)
 
 void headless_start(program_body_fn body, message_box_responder_fn responder)
 {
-    if (chdir("/") != 0)
+    std::error_code failed;
+    std::filesystem::current_path("/", failed);
+    if (failed)
         std::abort();
     program_body = body;
     message_box_responder = responder ? responder : scripted_responder;

@@ -2,10 +2,10 @@
 // real program, timer and display loop threads.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <climits>
+#include <filesystem>
 #include <string>
 
 #include "runtime/core/process_flags.h"
@@ -21,8 +21,9 @@ static std::atomic<int> statements_run{0};
 
 static void counting_body()
 {
-    char cwd[PATH_MAX];
-    scenario_log(std::string("cwd ") + (getcwd(cwd, sizeof cwd) ? cwd : "?"));
+    std::error_code failed;
+    const std::string cwd = std::filesystem::current_path(failed).generic_string();
+    scenario_log("cwd " + (failed ? std::string("?") : cwd));
     for (;;) {
         statements_run.fetch_add(1);
         idle_statement(1);
@@ -31,7 +32,7 @@ static void counting_body()
 
 static std::string test_binary_directory()
 {
-    char path[PATH_MAX];
+    char path[4096];
     if (!platform_executable_path(path, sizeof path))
         return "?";
     std::string text = path;

@@ -36,6 +36,8 @@ TEST(CommandLine, ArgumentsAfterTheProgramNameAreJoinedBySingleSpaces)
     EXPECT_EQ(command_line_join(3, two), "a b c");
 }
 
+// Windows shows its message boxes itself, without a helper program.
+#ifndef _WIN32
 TEST(DialogHelper, LivesBesideTheExecutableAndIsNotLookedForWhenThatFolderIsUnknown)
 {
     EXPECT_EQ(dialog_helper_path("/usr/games"), "/usr/games/dq7-dialog");
@@ -44,3 +46,4 @@ TEST(DialogHelper, LivesBesideTheExecutableAndIsNotLookedForWhenThatFolderIsUnkn
     // than whatever a file /dq7-dialog might be.
     EXPECT_EQ(dialog_helper_path(""), "");
 }
+#endif

@@ -1,5 +1,7 @@
 // String functions and statements.
+#ifndef _WIN32
 #include <sys/mman.h>
+#endif
 
 #include <cstring>
 
@@ -43,6 +45,9 @@ TEST_F(StringRuntime, CopiesAndJoinsKeepEveryByteAtEveryShortLength)
     }
 }
 
+// Needs 2 GiB of readable address space that costs nothing: reserved
+// pages of zeros, as mmap gives them.
+#ifndef _WIN32
 TEST_F(StringRuntime, JoiningPastTheLongestStringIsOutOfStringSpace)
 {
     // Two fixed strings over reserved, never-touched pages: their lengths
@@ -62,6 +67,7 @@ TEST_F(StringRuntime, JoiningPastTheLongestStringIsOutOfStringSpace)
     temp_release(mark, 0);
     munmap(pages, half);
 }
+#endif
 
 TEST_F(StringRuntime, ComparisonsOrderBytesUnsignedThenLengths)
 {

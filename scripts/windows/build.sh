@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows game (and, with --tests, its unit and integration
+# tests) into build/windows/ with mingw-w64: the libraries come from
+# scripts/windows/build-deps.sh, the glyph generator from the native build
+# in build/ (configured here for the game only when there is none yet).
+# The game and the DLLs it needs end up together in build/windows/bin/.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+tests=OFF
+[[ "${1:-}" == "--tests" ]] && tests=ON
+
+scripts/windows/build-deps.sh
+prefix=$root/build/windows-deps/prefix
+
+# The native glyph generator (FreeType and the fonts come from the game's own
+# set-up packages).
+if [[ ! -x build/bin/glyph_generator ]]; then
+  [[ -f build/CMakeCache.txt ]] || scripts/setup.sh
+  cmake --build build --target glyph_generator
+fi
+
+# A folder configured with the tests keeps them when only the game is asked.
+if [[ ! -f build/windows/CMakeCache.txt ]] ||
+   { [[ $tests == ON ]] && ! grep -q "DQ7_TESTS:BOOL=ON" build/windows/CMakeCache.txt; }; then
+  cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows/mingw-toolchain.cmake" -DDQ7_WINDOWS_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DGLUT_INCLUDE_DIR="$prefix/include" \
+    -DGLUT_glut_LIBRARY="$prefix/lib/libfreeglut.dll.a" -DGLEW_SHARED_LIBRARY_RELEASE="$prefix/lib/libglew32.dll.a" \
+    -DDQ7_HOST_GLYPH_GENERATOR="$root/build/bin/glyph_generator" -DDQ7_TESTS=$tests
+fi
+if [[ $tests == ON ]]; then
+  cmake --build build/windows
+else
+  cmake --build build/windows --target dq7
+fi
+cp -u "$prefix/bin/libfreeglut.dll" "$prefix/bin/glew32.dll" build/windows/bin/
