@@ -13,6 +13,10 @@ constexpr int32_t DIALOG_ANSWER_OK = 1;
 constexpr int32_t DIALOG_ANSWER_YES = 6;
 constexpr int32_t DIALOG_ANSWER_NO = 7;
 
+// The helper's exit status when it lost its X server while showing the box:
+// the desktop has gone, and with it the game's own window.
+constexpr int DIALOG_HELPER_DISPLAY_LOST = 3;
+
 // Shows a modal dialog and blocks the calling thread until it is answered
 // (a DIALOG_ANSWER_...); the other threads keep running. `program_directory`
 // is the executable's folder, empty when unknown; a backend that shows the

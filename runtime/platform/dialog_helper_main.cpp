@@ -4,9 +4,11 @@
 // game's other threads hold Xlib or allocator locks deadlocks the copy.
 //
 // Usage: dq7-dialog CAPTION TEXT STYLE; exit status 1 (OK), 6 (Yes) or
-// 7 (No); 0 when no box could be shown.
+// 7 (No); 0 when no box could be shown; 3 when the X server went away.
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -15,8 +17,16 @@
 
 #include "runtime/platform/dialog.h"
 
+// Xlib's own handler would exit with status 1, which reads as "OK"; the
+// game must learn that the desktop is gone, not that the box was answered.
+static int display_lost(Display*)
+{
+    _exit(DIALOG_HELPER_DISPLAY_LOST);
+}
+
 int main(int argc, char** argv)
 {
+    XSetIOErrorHandler(display_lost);
     if (argc != 4) {
         std::fprintf(stderr, "usage: dq7-dialog CAPTION TEXT STYLE\n");
         return 0;
@@ -43,6 +53,12 @@ int main(int argc, char** argv)
 
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        // A box that fails because the server has just gone is a lost
+        // display, not a box that could not be made.
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return DIALOG_HELPER_DISPLAY_LOST;
+        XCloseDisplay(display);
         std::fprintf(stderr, "dq7-dialog: %s\n", SDL_GetError());
         return 0;
     }

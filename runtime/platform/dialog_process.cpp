@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/platform/dialog.h"
+#include "runtime/platform/process.h"
 
 extern char** environ;
 
@@ -41,7 +42,16 @@ int32_t platform_dialog_show(const char* program_directory, const char* text, co
         if (done == pid && WIFEXITED(status))
             answer = WEXITSTATUS(status);
     }
-    if (answer == DIALOG_ANSWER_OK || answer == DIALOG_ANSWER_YES || answer == DIALOG_ANSWER_NO)
+    if (answer == DIALOG_HELPER_DISPLAY_LOST) {
+        // The X server went away under the box: the game's window is gone
+        // too, so the game ends as it does when it loses the server itself.
+        static const char message[] = "dq7: lost the connection to the X server\n";
+        std::fputs(message, stderr);
+        platform_process_exit(1);
+    }
+    // Only the answers the box could give count.
+    const bool yes_no = (style & DIALOG_YES_NO) != 0;
+    if (yes_no ? (answer == DIALOG_ANSWER_YES || answer == DIALOG_ANSWER_NO) : answer == DIALOG_ANSWER_OK)
         return answer;
     std::fprintf(stderr, "%s\n%s\n", caption, text);
     return (style & DIALOG_YES_NO) ? DIALOG_ANSWER_NO : DIALOG_ANSWER_OK;
