@@ -2,19 +2,19 @@
 
 #include <cstdio>
 
-#include "runtime/errors/message_box.h"
 #include "runtime/platform/dialog.h"
 
 // The system's own message box, on the calling thread and without an owner
-// window: the other threads, the window's included, keep running.
-int32_t platform_dialog_show(const char* text, const char* caption, uint32_t style)
+// window: the other threads, the window's included, keep running. No helper
+// program is needed here, so the program's folder goes unused.
+int32_t platform_dialog_show(const char*, const char* text, const char* caption, uint32_t style)
 {
-    UINT type = (style & BOX_YES_NO) ? MB_YESNO : MB_OK;
-    if (style & BOX_SYSTEM_MODAL)
+    UINT type = (style & DIALOG_YES_NO) ? MB_YESNO : MB_OK;
+    if (style & DIALOG_SYSTEM_MODAL)
         type |= MB_SYSTEMMODAL;
     const int answer = MessageBoxA(nullptr, text, caption, type);
     if (answer == IDOK || answer == IDYES || answer == IDNO)
-        return answer == IDOK ? ANSWER_OK : answer == IDYES ? ANSWER_YES : ANSWER_NO;
+        return answer == IDOK ? DIALOG_ANSWER_OK : answer == IDYES ? DIALOG_ANSWER_YES : DIALOG_ANSWER_NO;
     std::fprintf(stderr, "%s\n%s\n", caption, text);
-    return (style & BOX_YES_NO) ? ANSWER_NO : ANSWER_OK;
+    return (style & DIALOG_YES_NO) ? DIALOG_ANSWER_NO : DIALOG_ANSWER_OK;
 }
