@@ -24,7 +24,11 @@ constexpr uint32_t BIOS_TAIL = 0x41C;
 constexpr uint8_t BUFFER_FIRST = 0x1E;
 constexpr uint8_t BUFFER_END = 0x3E;
 
-// Make and break codes for programs that read the keyboard port.
+// Make and break codes for programs that read the keyboard port. This game
+// never reads them; the queue is kept because key intake's contract
+// includes it for programs that do, and it costs 256 bytes and a store per
+// key. Window thread (and the display loop thread's lock reconciliation),
+// under held_lock.
 static uint8_t scan_queue[256];
 static int scan_queue_count = 0;
 
@@ -168,85 +172,91 @@ static uint8_t modifier_make_code(int32_t code)
     }
 }
 
-// Everything key_down does before setting sleep_wake.
-static void key_down_work(int32_t code)
+// Break, Pause, the key that ends a pause, and Alt+Enter: keys that act on
+// the program or the window instead of reaching the buffer. True when the
+// key was one of them.
+static bool key_down_control(int32_t code)
 {
-    if (code == 0)
-        code = STATE_CODE_ZERO;
-    const bool insert_was_held = held(KEY_INSERT);
-    const bool scroll_key_was_held = held(KEY_SCROLL_LOCK);
-    held_add(code);
-
     if (code == KEY_BREAK || (code == KEY_SCROLL_LOCK && ctrl_held())) {
         if (exit_taken_over.load())
             exit_request_bits.fetch_or(2);
         else
             closing_requested.store(1);
         display_loop_wake();
-        return;
+        return true;
     }
     if (code == KEY_PAUSE || (code == KEY_NUM_LOCK_ON && ctrl_held())) {
         suspend_flag.fetch_or(1);
         event_pending.store(1);
-        return;
+        return true;
     }
     if (suspend_flag.load() & 1) {
         // The key resumes the program and goes no further.
         suspend_flag.fetch_and(static_cast<uint8_t>(~1u));
-        return;
+        return true;
     }
     if (alt_held() && code == 13) {
         if (fullscreen_key_handler)
             fullscreen_key_handler();
-        return;
+        return true;
     }
-    if (code == STATE_CODE_ZERO)
-        code = 0;
+    return false;
+}
 
-    if (code <= 0xFF) {
-        uint8_t character = static_cast<uint8_t>(code);
-        uint8_t scan = static_cast<uint8_t>(key_table[code][1]);
-        if (scan != 0) {
-            scan_queue_add(scan);
-            const int32_t output = table_output(code);
-            if (output == 0)
-                return;
-            if (output % 256 == 0) {
-                character = 0;
-                scan = static_cast<uint8_t>(output / 256);
-            } else {
-                character = static_cast<uint8_t>(output);
-            }
+// A character key (codes 0-255): its pair through the translation table
+// into the buffer.
+static void key_down_character(int32_t code)
+{
+    uint8_t character = static_cast<uint8_t>(code);
+    uint8_t scan = static_cast<uint8_t>(key_table[code][1]);
+    if (scan != 0) {
+        scan_queue_add(scan);
+        const int32_t output = table_output(code);
+        if (output == 0)
+            return;
+        if (output % 256 == 0) {
+            character = 0;
+            scan = static_cast<uint8_t>(output / 256);
+        } else {
+            character = static_cast<uint8_t>(output);
         }
-        bios_buffer_push(character, scan);
-        return;
     }
-    if (code <= 0xFFFF) {
-        uint8_t character = 0;
-        uint8_t scan = static_cast<uint8_t>(code / 256);
-        const int row = 256 + scan;
-        if (key_table[row][2] != 0) {
-            scan_queue_add(static_cast<uint8_t>(key_table[row][1]));
-            if (code == KEY_INSERT && !insert_was_held && !shift_held() && !ctrl_held() && !alt_held()) {
-                if (held(STATE_INSERT_ON))
-                    held_remove(STATE_INSERT_ON);
-                else
-                    held_add(STATE_INSERT_ON);
-                shift_state_update();
-            }
-            const int32_t output = table_output(row);
-            if (output == 0)
-                return;
-            if (output % 256 == 0) {
-                scan = static_cast<uint8_t>(output / 256);
-            } else {
-                character = static_cast<uint8_t>(output);
-                scan = static_cast<uint8_t>(key_table[row][1]);
-            }
+    bios_buffer_push(character, scan);
+}
+
+// An extended key (scan code times 256): its pair into the buffer, and
+// Insert's toggle when pressed alone.
+static void key_down_extended(int32_t code, bool insert_was_held)
+{
+    uint8_t character = 0;
+    uint8_t scan = static_cast<uint8_t>(code / 256);
+    const int row = 256 + scan;
+    if (key_table[row][2] != 0) {
+        scan_queue_add(static_cast<uint8_t>(key_table[row][1]));
+        if (code == KEY_INSERT && !insert_was_held && !shift_held() && !ctrl_held() && !alt_held()) {
+            if (held(STATE_INSERT_ON))
+                held_remove(STATE_INSERT_ON);
+            else
+                held_add(STATE_INSERT_ON);
+            shift_state_update();
         }
-        bios_buffer_push(character, scan);
-        return;
+        const int32_t output = table_output(row);
+        if (output == 0)
+            return;
+        if (output % 256 == 0) {
+            scan = static_cast<uint8_t>(output / 256);
+        } else {
+            character = static_cast<uint8_t>(output);
+            scan = static_cast<uint8_t>(key_table[row][1]);
+        }
     }
+    bios_buffer_push(character, scan);
+}
+
+// A modifier or lock key: its make code queued, Scroll Lock's toggle, and
+// the shift-state bytes brought up to date. Nothing enters the buffer.
+static void key_down_modifier(int32_t code, bool scroll_key_was_held)
+{
     if (uint8_t make = modifier_make_code(code))
         scan_queue_add(make);
     if (code == KEY_SCROLL_LOCK && !scroll_key_was_held && !ctrl_held()) {
@@ -256,6 +266,26 @@ static void key_down_work(int32_t code)
             held_add(STATE_SCROLL_LOCK_ON);
     }
     shift_state_update();
+}
+
+// Everything key_down does before setting sleep_wake.
+static void key_down_work(int32_t code)
+{
+    if (code == 0)
+        code = STATE_CODE_ZERO;
+    const bool insert_was_held = held(KEY_INSERT);
+    const bool scroll_key_was_held = held(KEY_SCROLL_LOCK);
+    held_add(code);
+    if (key_down_control(code))
+        return;
+    if (code == STATE_CODE_ZERO)
+        code = 0;
+    if (code <= 0xFF)
+        key_down_character(code);
+    else if (code <= 0xFFFF)
+        key_down_extended(code, insert_was_held);
+    else
+        key_down_modifier(code, scroll_key_was_held);
 }
 
 void key_down(int32_t code)
