@@ -135,7 +135,9 @@ TEST_F(FrameBuilder, BlinkAndCursorBuildAFrameOnlyWhenTheyShow)
     };
     for (const blink_case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        // Each case on a clear page and an empty frame ring.
+        cls(0, 0, 0);
+        display_start();
         page->color = c.blinking_cell ? 7 | 16 : 7;
         print("B", false);
         page->color = 7;
