@@ -13,6 +13,7 @@
 #include "runtime/lifecycle/window_wiring.h"
 #include "runtime/numbers/clock_ms.h"
 #include "runtime/numbers/rnd_timer.h"
+#include "runtime/platform/memory_policy.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
 #include "runtime/strings/string_store.h"
@@ -51,6 +52,7 @@ void runtime_start_threads()
 
 void runtime_main(int argc, char** argv)
 {
+    platform_memory_policy();
     window_system_init();
     runtime_prepare(argc, argv);
     runtime_start_threads();
