@@ -7,9 +7,6 @@
 #include "runtime/core/conventional_memory.h"
 #include "runtime/errors/error_raise.h"
 
-string_stores stores;
-uint32_t temp_count = 1;
-
 string_descriptor* empty_string = nullptr;
 string_descriptor* one_space_string = nullptr;
 
@@ -121,19 +118,6 @@ void low_area_compact(uint32_t need)
     }
     if (uint64_t{stores.low_used} + need > stores.low_top)
         error_raise(513);
-}
-
-void temp_list_grow()
-{
-    uint64_t capacity = uint64_t{stores.temp_capacity} * 2;
-    auto* grown = capacity < UINT32_MAX
-                      ? static_cast<string_descriptor**>(
-                            std::realloc(stores.temp_list, (capacity + 1) * sizeof(string_descriptor*)))
-                      : nullptr;
-    if (!grown)
-        error_raise(511);
-    stores.temp_list = grown;
-    stores.temp_capacity = static_cast<uint32_t>(capacity);
 }
 
 void temp_register(string_descriptor* d)
