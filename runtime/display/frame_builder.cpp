@@ -26,17 +26,17 @@ static void end_of_pass()
         wake_notify(program_wake);
 }
 
-void build_frame()
+bool build_frame()
 {
     builder_acknowledge_hold();
     if (builder_hold.load() != 0) {
         end_of_pass();
-        return;
+        return false;
     }
     frame_buffer* frame = frame_take();
     if (!frame) {
         alert_text("Software frame buffer: Failed to find available frame");
-        return;
+        return false;
     }
 
     bool completed = false;
@@ -54,4 +54,5 @@ void build_frame()
     if (completed)
         platform_window_wake();
     end_of_pass();
+    return completed;
 }

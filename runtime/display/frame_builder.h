@@ -3,5 +3,6 @@
 #pragma once
 
 // One builder pass: takes a buffer and fills it from the visible page, or
-// builds nothing. Display loop thread only.
-void build_frame();
+// builds nothing. True when the pass made a new frame for the window.
+// Display loop thread only.
+bool build_frame();

@@ -1,0 +1,69 @@
+// The display loop's schedule, on a made-up clock.
+#include <gtest/gtest.h>
+
+#include "runtime/display/frame_pacing.h"
+
+namespace {
+
+// One pass of the loop at `now`: takes a due step, builds when allowed and
+// reports whether it built; `made_frame` is what the build would say.
+bool pass(frame_pacing& p, int64_t now, bool changed, bool made_frame)
+{
+    const bool step = pacing_step_take(p, now);
+    if (!pacing_may_build(p, now, step, changed))
+        return false;
+    pacing_built(p, now, changed, made_frame);
+    return true;
+}
+
+}  // namespace
+
+TEST(FramePacing, OnlyFramesMadeFromChangesHoldBackTheNextChange)
+{
+    struct case_row {
+        const char* what;
+        bool first_changed;
+        bool first_made_frame;
+        bool second_builds_at_once;
+    };
+    const case_row rows[] = {
+        {"a step that found nothing new", false, false, true},
+        {"a step that made a blink frame", false, true, true},
+        {"a change that drew nothing new", true, false, true},
+        {"a change that made a frame", true, true, false},
+    };
+    for (const case_row& row : rows) {
+        frame_pacing p = pacing_start(1000);
+        // The first pass runs at the step, so that it builds.
+        ASSERT_TRUE(pass(p, 1032, row.first_changed, row.first_made_frame)) << row.what;
+        EXPECT_EQ(pass(p, 1037, true, true), row.second_builds_at_once) << "a key's change 5 ms after " << row.what;
+    }
+}
+
+TEST(FramePacing, AChangeHeldBackIsBuiltWhenTheGapEndsAndPrintingStaysAtOneFramePerGap)
+{
+    frame_pacing p = pacing_start(1000);
+    ASSERT_TRUE(pass(p, 1005, true, true));
+    EXPECT_FALSE(pass(p, 1010, true, true));
+    EXPECT_EQ(pacing_wait_until(p, true), 1005 + MIN_BUILD_GAP_MS) << "a waiting change ends the wait with the gap";
+    EXPECT_EQ(pacing_wait_until(p, false), 1000 + FRAME_STEP_MS) << "otherwise the next step does";
+
+    // A program that changes the page every millisecond gets one frame per gap.
+    int frames = 0;
+    for (int64_t now = 1021; now < 1021 + 10 * MIN_BUILD_GAP_MS; ++now)
+        frames += pass(p, now, true, true);
+    EXPECT_EQ(frames, 10);
+}
+
+TEST(FramePacing, StepsComeEveryStepAndRestartFromNowAfterAStall)
+{
+    frame_pacing p = pacing_start(0);
+    EXPECT_FALSE(pacing_step_take(p, FRAME_STEP_MS - 1));
+    EXPECT_TRUE(pacing_step_take(p, FRAME_STEP_MS));
+    EXPECT_FALSE(pacing_step_take(p, FRAME_STEP_MS + 1));
+    EXPECT_TRUE(pacing_step_take(p, 2 * FRAME_STEP_MS));
+    // Stalled for ten steps: one step now, the next one a step later.
+    EXPECT_TRUE(pacing_step_take(p, 12 * FRAME_STEP_MS));
+    EXPECT_FALSE(pacing_step_take(p, 12 * FRAME_STEP_MS + 1));
+    EXPECT_TRUE(pacing_step_take(p, 13 * FRAME_STEP_MS));
+}
