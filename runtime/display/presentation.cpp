@@ -275,8 +275,8 @@ static void window_follow_frame(int32_t fw, int32_t fh)
     }
 }
 
-// Clears the window and draws the frame (a new texture when the frame is
-// new) and, around a frame whose aspect is kept, the black bars.
+// Clears the window and draws the frame (new pixels for the texture when
+// the frame is new) and, around a frame whose aspect is kept, the black bars.
 static void draw_window(const frame_buffer* frame, bool is_new)
 {
     presentation_record& p = presentation;
@@ -286,11 +286,14 @@ static void draw_window(const frame_buffer* frame, bool is_new)
 
     gl_prepare_window();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (p.frame_texture && is_new) {
+    // A new frame of the size already shown goes into the texture that is
+    // there: a texture made per frame had the driver take and give back a
+    // frame-sized block, with its page faults, at every blink of the cursor.
+    if (is_new && p.frame_texture && !texture_image_replace(p.frame_texture, fw, fh, frame->pixels)) {
         free_hardware_img(p.frame_texture);
         p.frame_texture = 0;
     }
-    if (is_new || !p.frame_texture)
+    if (!p.frame_texture)
         p.frame_texture = create_texture_image(fw, fh, frame->pixels);
     texture_image* texture = texture_image_get(p.frame_texture);
     if (p.frame_texture == 0) {

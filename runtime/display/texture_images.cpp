@@ -78,6 +78,21 @@ int32_t create_texture_image(int32_t width, int32_t height, const uint32_t* pixe
     return handle;
 }
 
+bool texture_image_replace(int32_t handle, int32_t width, int32_t height, const uint32_t* pixels)
+{
+    texture_image* record = texture_image_get(handle);
+    if (!record || record->kind != TEXTURE_EXACT || record->width != width || record->height != height)
+        return false;
+    if (bound_texture != record->gl_name) {
+        glBindTexture(GL_TEXTURE_2D, record->gl_name);
+        bound_texture = record->gl_name;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    return glGetError() == GL_NO_ERROR;
+}
+
 void free_hardware_img(int32_t handle)
 {
     texture_image* record = texture_image_get(handle);
