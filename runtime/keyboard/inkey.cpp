@@ -13,23 +13,42 @@
 // wait at once.
 constexpr int64_t INKEY_WAIT_BOUND_MS = 16;
 
+static std::atomic_ref<uint8_t> buffer_head()
+{
+    return std::atomic_ref<uint8_t>(conventional_memory[0x41A]);
+}
+
+static bool key_waiting()
+{
+    // The tail is key intake's; the acquire makes the pushed key's bytes
+    // visible.
+    const std::atomic_ref<uint8_t> tail(conventional_memory[0x41C]);
+    return buffer_head().load(std::memory_order_relaxed) != tail.load(std::memory_order_acquire);
+}
+
+bool key_wait(int64_t bound_ms)
+{
+    // Taken before the check, so that a key pushed between the check and
+    // the block cuts the wait short.
+    const uint32_t seen = wake_sequence(program_wake);
+    if (key_waiting())
+        return true;
+    wake_wait(program_wake, seen, bound_ms);
+    return key_waiting();
+}
+
 string_descriptor* inkey()
 {
     if (new_error)
         return string_new(0, true);
-    std::atomic_ref<uint8_t> head(conventional_memory[0x41A]);
-    std::atomic_ref<uint8_t> tail(conventional_memory[0x41C]);
+    // Programs poll INKEY$ in tight loops while they wait for a key.
+    // Blocking here until key intake pushes one (or a short bound passes)
+    // keeps such a loop from taking a core, and the key is returned the
+    // moment it arrives.
+    if (!key_wait(INKEY_WAIT_BOUND_MS))
+        return string_new(0, true);
+    std::atomic_ref<uint8_t> head = buffer_head();
     const uint8_t at = head.load(std::memory_order_relaxed);
-    const uint32_t seen = wake_sequence(program_wake);
-    if (at == tail.load(std::memory_order_acquire)) {
-        // Programs poll INKEY$ in tight loops while they wait for a key.
-        // Blocking here until key intake pushes one (or a short bound
-        // passes) keeps such a loop from taking a core, and the key is
-        // returned the moment it arrives.
-        wake_wait(program_wake, seen, INKEY_WAIT_BOUND_MS);
-        if (at == tail.load(std::memory_order_acquire))
-            return string_new(0, true);
-    }
     const uint8_t character = conventional_memory[0x400 + at];
     const uint8_t scan = conventional_memory[0x400 + at + 1];
     string_descriptor* key;

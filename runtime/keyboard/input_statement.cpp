@@ -22,6 +22,9 @@ constexpr size_t INPUT_LINE_LIMIT = 255;
 // The longest INPUT blocks at a time while it waits for the display side to
 // show the finished line; the frame builder wakes it when it has.
 constexpr int64_t INPUT_DISPLAY_WAIT_MS = 16;
+// The longest INPUT on a text page blocks at a time waiting for a key; every
+// thread that has something for it wakes it sooner.
+constexpr int64_t INPUT_KEY_WAIT_MS = 1000;
 
 static void print_text(const std::string& text)
 {
@@ -213,9 +216,13 @@ static bool input_wait_key(input_session& in, uint8_t& key)
         if (in.tab_spaces > 0) {
             --in.tab_spaces;
             typed = " ";
+        } else if (dest_image->text && !key_wait(INPUT_KEY_WAIT_MS)) {
+            // On a text page the display side blinks the cursor, so INPUT
+            // sleeps until a key comes; Pause, Break and the end wake it too.
         } else {
-            // INKEY$ itself blocks until a key comes or its bound passes, so
-            // the bitmap cursor still blinks on time.
+            // INKEY$ itself blocks until a key comes or its short bound
+            // passes, so the bitmap cursor of a graphics page, which INPUT
+            // draws, still blinks on time.
             const string_descriptor* k = inkey();
             typed.assign(reinterpret_cast<const char*>(k->chars), k->length);
         }
