@@ -85,18 +85,20 @@ string_descriptor* string_make_temporary(string_descriptor* d)
     return d;
 }
 
-// Drops trailing empty entries and sets stores.heap_used just past the last live
-// string's slack.
+// Drops trailing empty entries and sets stores.heap_used just past the last live string's slack.
 static void heap_trim_end()
 {
-    while (stores.heap_list.count > 0 && stores.heap_list.entries[stores.heap_list.count - 1] == EMPTY_ENTRY)
-        --stores.heap_list.count;
-    if (stores.heap_list.count == 0) {
+    string_list& list = stores.heap_list;
+    int32_t count = list.count;
+    while (count > 0 && list.entries[count - 1] == EMPTY_ENTRY)
+        --count;
+    list.count = count;
+    if (count == 0) {
         stores.heap_used = 0;
         return;
     }
-    const string_descriptor* last = stores.heap_list.entries[stores.heap_list.count - 1];
-    size_t end = last->chars + last->length - stores.heap_base + HEAP_SLACK;
+    const string_descriptor* last = list.entries[count - 1];
+    const size_t end = last->chars + last->length - stores.heap_base + HEAP_SLACK;
     stores.heap_used = end < stores.heap_size ? end : stores.heap_size;
 }
 

@@ -6,6 +6,7 @@
 
 #include "runtime/errors/error_raise.h"
 #include "runtime/strings/string_ops.h"
+#include "runtime/strings/string_stores.h"
 #include "runtime/strings/strings.h"
 
 static string_descriptor* take_range(string_descriptor* s, int32_t start, int32_t length)
@@ -23,6 +24,26 @@ static string_descriptor* take_range(string_descriptor* s, int32_t start, int32_
     return copy;
 }
 
+// A disposable temporary that is the last string of the heap has nothing
+// but free bytes after it: a join onto it grows it where it stands, so a
+// chain of joins hands one temporary on instead of registering a new one
+// per join. False when the free bytes do not reach.
+static bool join_in_place(string_descriptor* a, string_descriptor* b)
+{
+    if (!string_is_disposable(a) || a->list_slot != stores.heap_list.count - 1)
+        return false;
+    const size_t end = size_t(a->chars - stores.heap_base) + a->length + b->length;
+    if (end + HEAP_SLACK > stores.heap_size)
+        return false;
+    std::memcpy(a->chars + a->length, b->chars, b->length);
+    a->length += b->length;
+    if (end + HEAP_SLACK > stores.heap_used)
+        stores.heap_used = end + HEAP_SLACK;
+    if (b->is_temporary)
+        string_free(b);
+    return true;
+}
+
 string_descriptor* string_concat(string_descriptor* a, string_descriptor* b)
 {
     if (b->length == 0)
@@ -35,6 +56,8 @@ string_descriptor* string_concat(string_descriptor* a, string_descriptor* b)
     const bool fits = length <= INT32_MAX;
     if (!fits)
         error_raise(14);
+    if (fits && a != b && join_in_place(a, b))
+        return a;
     string_descriptor* joined = string_new(fits ? static_cast<uint32_t>(length) : 0, true);
     if (fits) {
         std::memcpy(joined->chars, a->chars, a->length);

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         v = string_new(0, false);
 
     for (size_t at = 0; at + 4 <= size; at += 4) {
-        const uint8_t op = data[at] % 11;
+        const uint8_t op = data[at] % 12;
         const int a = data[at + 1] % VARIABLES, b = (data[at + 1] >> 4) % VARIABLES;
         const int32_t n = data[at + 2] | (data[at + 3] << 8);
         const int32_t small = data[at + 2] % 40;
@@ -121,6 +121,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             result = string_concat(string_space(small), string_repeat(small, data[at + 3]));
             want = std::string(small, ' ') + std::string(small, static_cast<char>(data[at + 3]));
             break;
+        case 11: {  // a$ = CHR$(byte) + b$ + literal: each join grows the first temporary
+            const size_t length = std::min<size_t>(small, size - at);
+            if (model[b].size() + length + 1 > LONGEST)
+                continue;
+            string_descriptor* joined = string_concat(string_chr(data[at + 3]), variables[b]);
+            result = string_concat(joined, string_from_literal(data + at, static_cast<int32_t>(length)));
+            want = static_cast<char>(data[at + 3]) + model[b] + std::string(reinterpret_cast<const char*>(data + at), length);
+            break;
+        }
         case 10: {  // MID$(a$, start, length) = b$
             const int32_t start = 1 + data[at + 3] % 40;
             string_mid_assign(variables[a], start, small, variables[b], true);

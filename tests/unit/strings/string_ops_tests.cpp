@@ -4,6 +4,7 @@
 #endif
 
 #include <cstring>
+#include <vector>
 
 #include "runtime/strings/string_bytes.h"
 #include "runtime/strings/string_ops.h"
@@ -19,11 +20,62 @@ TEST_F(StringRuntime, ConcatenationHandsBackANonEmptyOperandJoinedWithEmpty)
     EXPECT_EQ(string_concat(ab, literal("")), ab);
     EXPECT_EQ(string_concat(literal(""), ab), ab);
 
-    uint32_t free_before = descriptor_free_count();
-    string_descriptor* joined = string_concat(temporary("AB"), literal("CD"));
-    EXPECT_EQ(text_of(joined), "ABCD");
-    EXPECT_EQ(descriptor_free_count(), free_before + 2) << "both temporary operands released";
     EXPECT_EQ(text_of(string_concat(ab, ab)), "ABAB");
+}
+
+// A join makes a new temporary and releases both temporary operands, except
+// that a temporary left operand with nothing after it in the heap grows
+// where it stands: a chain of joins then hands one temporary on.
+TEST_F(StringRuntime, JoinsGrowALeftTemporaryInPlaceOnlyWhenNothingFollowsIt)
+{
+    // Longer than the heap's free bytes after a short string, so that the
+    // join cannot grow in place.
+    static std::vector<uint8_t> big(1100000, 'z');
+    struct join_case {
+        const char* what;
+        bool left_temporary;
+        bool string_after_left;
+        bool big_right;
+        bool in_place;
+    };
+    const join_case cases[] = {
+        {"a temporary that is the heap's last string", true, false, false, true},
+        {"a temporary with a string after it", true, true, false, false},
+        {"a variable", false, false, false, false},
+        {"a temporary whose free bytes do not reach", true, false, true, false},
+    };
+    // Released descriptors on the free stack, so that a join's new
+    // descriptor comes from there and the stack's count tells the story.
+    for (int i = 0; i < 10; ++i)
+        string_from_cstr("warm");
+    temp_release(mark, 0);
+    for (const join_case& c : cases) {
+        string_descriptor* left = c.left_temporary ? temporary("AB") : variable("AB");
+        if (c.string_after_left)
+            variable("after");
+        // The short right operand is longer than the slack after a string.
+        string_descriptor* right = c.big_right ? string_new_fixed(big.data(), int32_t(big.size()), true)
+                                               : literal(std::string(40, 'c'));
+        const std::string want = "AB" + text_of(right);
+        const uint32_t free_before = descriptor_free_count();
+
+        string_descriptor* joined = string_concat(left, right);
+        EXPECT_EQ(text_of(joined), want) << c.what;
+        EXPECT_EQ(joined == left, c.in_place) << c.what;
+        const uint32_t released = c.in_place ? 1 : c.left_temporary ? 2 : 1;
+        EXPECT_EQ(descriptor_free_count() + (c.in_place ? 0 : 1), free_before + released)
+            << c.what << ": the temporary operands go back, the join takes one unless it grew in place";
+        uint32_t live = 0;
+        for (uint32_t i = mark; i < temp_count; ++i)
+            live += stores.temp_list[i] != EMPTY_ENTRY;
+        EXPECT_EQ(live, 1u) << c.what << ": only the join stays registered";
+
+        // What comes next in the heap starts past the joined string.
+        string_descriptor* next = temporary("ZZ");
+        EXPECT_GE(next->chars, joined->chars + joined->length) << c.what;
+        EXPECT_EQ(text_of(joined), want) << c.what;
+        temp_release(mark, 0);
+    }
 }
 
 // Short strings are copied without a library call, by length class; every
