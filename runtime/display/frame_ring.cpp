@@ -95,6 +95,8 @@ void frame_finish(frame_buffer* frame, bool completed)
     // its release publishes the pixels.
     const uint64_t seen = frame->tag.load(std::memory_order_relaxed);
     const int64_t order = tag_order(seen);
+    if (completed)
+        frame->content_order = order;
     frame_claim(*frame, seen, completed ? FRAME_READY : FRAME_FREE, order);
     // A pass that changed no pixel is no frame: the window must not take it
     // for something new to draw.
@@ -105,6 +107,8 @@ void frame_finish(frame_buffer* frame, bool completed)
 void frame_make_ready(frame_buffer* frame, int32_t width, int32_t height)
 {
     const int64_t bytes = int64_t{width} * height * 4;
+    if (frame->capacity < bytes || frame->width != width || frame->height != height)
+        frame->content_order = 0;
     if (frame->capacity < bytes) {
         std::free(frame->pixels);
         frame->pixels = static_cast<uint32_t*>(std::malloc(bytes));

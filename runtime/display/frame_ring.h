@@ -34,6 +34,16 @@ struct frame_buffer {
     int32_t width = 0;
     int32_t height = 0;
     int32_t capacity = 0;        // bytes allocated at pixels
+    // What changed, for a window that shows only that: the order of the
+    // frame this one started as a copy of (0 when it was drawn whole), and
+    // the rows [band_top, band_bottom) that hold every pixel that differs
+    // from it. Same discipline as the pixels.
+    int64_t base_order = 0;
+    int32_t band_top = 0;
+    int32_t band_bottom = 0;
+    // The order of the frame whose whole picture the pixels hold, kept
+    // while the buffer waits to be built into again; 0 when none. Builder only.
+    int64_t content_order = 0;
 };
 
 constexpr int FRAME_RING_SIZE = 3;

@@ -31,6 +31,7 @@ struct presentation_record {
     int32_t fullscreen_request = -1;     // mode asked for by the full-screen key; -1 none
     bool fullscreen_smooth = false;      // linear filtering in full-screen modes
     int64_t last_presented_order = 0;    // order of the frame last drawn
+    bool window_intact = false;          // the window shows that frame whole, windowed at its size
     int32_t frame_texture = 0;           // texture of the shown frame; 0 none
     int32_t bars_texture = 0;            // 1 x 1 transparent black for the bars; 0 not made yet
     bool presenting = false;             // re-entry guard of present_frame
@@ -86,6 +87,7 @@ void window_reshaped(int32_t width, int32_t height)
     presentation.window_width = width;
     presentation.window_height = height;
     presentation.reshape_pending = false;
+    presentation.window_intact = false;
     presentation.gl.projection_width = presentation.gl.projection_height = -1;
     redisplay_soon();
 }
@@ -107,6 +109,7 @@ void presentation_fullscreen_key()
     }
     if (request != presentation.fullscreen_mode)
         presentation.fullscreen_request = request;
+    presentation.window_intact = false;
     force_redraw.store(1);
     redisplay_soon();
 }
@@ -289,7 +292,7 @@ static void draw_window(const frame_buffer* frame, bool is_new)
     // A new frame of the size already shown goes into the texture that is
     // there: a texture made per frame had the driver take and give back a
     // frame-sized block, with its page faults, at every blink of the cursor.
-    if (is_new && p.frame_texture && !texture_image_replace(p.frame_texture, fw, fh, frame->pixels)) {
+    if (is_new && p.frame_texture && !texture_image_replace(p.frame_texture, fw, fh, frame->pixels, 0, fh)) {
         free_hardware_img(p.frame_texture);
         p.frame_texture = 0;
     }
@@ -312,6 +315,36 @@ static void draw_window(const frame_buffer* frame, bool is_new)
     }
 }
 
+// A new frame built from the one the window shows whole, windowed at the
+// frame's size, goes to the window as its band of changed rows only: the
+// band's texture rows, drawn into the back buffer and copied to the window.
+// A blinking cursor then costs the driver one text row, not the window.
+// False when that cannot be done; the caller draws whole.
+static bool draw_band(const frame_buffer* frame)
+{
+    presentation_record& p = presentation;
+    const int32_t fw = frame->width, fh = frame->height;
+    if (!p.window_intact || frame->base_order == 0 || frame->base_order != p.last_presented_order ||
+        p.fullscreen_mode != 0 || p.fullscreen_request != -1 || p.reshape_pending || p.window_width != fw ||
+        p.window_height != fh || suspend_flag.load())
+        return false;
+    // Asked last: it waits for the X server, and clears what it reports.
+    if (platform_window_exposed_take())
+        return false;
+    const int32_t top = frame->band_top, bottom = frame->band_bottom;
+    if (top >= bottom)
+        return true;
+    texture_image* texture = texture_image_get(p.frame_texture);
+    if (!texture || !texture_image_replace(p.frame_texture, fw, fh, frame->pixels, top, bottom))
+        return false;
+    const destination_rectangle d = destination_compute(fw, fh, fw, fh, 0, false);
+    gl_prepare_window();
+    gl_set_blending(false);
+    draw_texture_area(texture, d, 0, top, fw - 1, bottom - 1, 0, top, fw - 1, bottom - 1);
+    batch_flush();
+    return platform_window_copy_area(0, fh - bottom, fw, bottom - top);
+}
+
 // Called only when there is something to draw: the builder's wake-up for
 // a new frame, an expose, a reshape or a full-screen change. So every call
 // draws the newest frame; an unchanged one keeps its texture.
@@ -325,10 +358,14 @@ void present_frame()
     const frame_showing showing = frame_show_newest();
     if (showing.frame) {
         window_follow_frame(showing.frame->width, showing.frame->height);
-        draw_window(showing.frame, showing.is_new);
+        if (!(showing.is_new && draw_band(showing.frame))) {
+            draw_window(showing.frame, showing.is_new);
+            const bool shown = !suspend_flag.load();
+            if (shown)
+                platform_window_swap();
+            p.window_intact = shown && p.fullscreen_mode == 0 && p.fullscreen_request == -1 && !p.reshape_pending;
+        }
         p.last_presented_order = frame_order(showing.frame);
-        if (!suspend_flag.load())
-            platform_window_swap();
     }
     p.presenting = false;
 }

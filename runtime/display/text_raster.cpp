@@ -1,5 +1,6 @@
 #include "runtime/display/text_raster.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <immintrin.h>
@@ -259,8 +260,38 @@ static bool snapshot_prepare(const screen_image* page, size_t n, bool& ready)
     return valid;
 }
 
-// Starts the frame as a copy of the newest held frame. False when there is
-// none of the same size: then every cell is drawn.
+// The rows [top, bottom) outside which the buffer's own older picture
+// already equals the newest frame: the bands of the frames built since that
+// picture, followed back through the ring. False when the chain breaks (a
+// frame drawn whole, or one whose buffer was built into again).
+static bool rows_behind_newest(const frame_buffer* frame, const frame_buffer* newest, int32_t& top, int32_t& bottom)
+{
+    top = newest->height, bottom = 0;
+    if (frame->content_order == 0)
+        return false;
+    const frame_buffer* f = newest;
+    for (int hops = 0; hops < FRAME_RING_SIZE; ++hops) {
+        if (f->content_order == frame->content_order)
+            return true;
+        if (f->base_order == 0)
+            return false;
+        top = std::min(top, f->band_top);
+        bottom = std::max(bottom, f->band_bottom);
+        const frame_buffer* before = nullptr;
+        for (const frame_buffer& g : frame_ring.frames)
+            if (g.content_order == f->base_order)
+                before = &g;
+        if (!before)
+            return false;
+        f = before;
+    }
+    return false;
+}
+
+// Starts the frame as a copy of the newest held frame, and notes which one.
+// Only the rows that differ from the buffer's own older picture are copied:
+// a blinking cursor then costs one text row, not the frame. False when there
+// is no held frame of the same size: then every cell is drawn.
 static bool frame_start_from_newest(frame_buffer* frame)
 {
     const frame_buffer* held = frame_newest_held();
@@ -270,16 +301,23 @@ static bool frame_start_from_newest(frame_buffer* frame)
     }
     if (held->width != frame->width || held->height != frame->height)
         return false;
-    std::memcpy(frame->pixels, held->pixels, size_t(frame->width) * frame->height * 4);
+    int32_t top = 0, bottom = frame->height;
+    if (!rows_behind_newest(frame, held, top, bottom))
+        top = 0, bottom = frame->height;
+    if (bottom > top)
+        std::memcpy(frame->pixels + size_t(top) * frame->width, held->pixels + size_t(top) * frame->width,
+                    size_t(bottom - top) * frame->width * 4);
+    frame->base_order = frame_order(held);
     return true;
 }
 
-// Draws every cell whose look changed (all of them when not valid) and
-// records what it drew in the snapshot.
+// Draws every cell whose look changed (all of them when not valid),
+// records what it drew in the snapshot and the frame's band of drawn rows.
 static void cells_redraw(frame_buffer* frame, const screen_image* page, const cell_font& font, bool valid,
                          uint32_t blink_phase, cursor_cell cursor)
 {
     const int32_t columns = page->width, rows = page->height;
+    int32_t first_row = rows, last_row = -1;
     const bool phase_changed = blink_phase != previous_blink_phase;
     const bool cursor_changed = cursor_look_changed(cursor);
     for (int32_t y = 0; y < rows; ++y)
@@ -296,7 +334,15 @@ static void cells_redraw(frame_buffer* frame, const screen_image* page, const ce
             draw_glyph(frame, font, x, y, k, a, blink_phase);
             if (is_cursor && cursor.drawn)
                 draw_cursor(frame, font, x, y, a, page);
+            first_row = std::min(first_row, y);
+            last_row = y;
         }
+    if (!valid)
+        first_row = 0, last_row = rows - 1;
+    frame->band_top = first_row * font.height;
+    frame->band_bottom = (last_row + 1) * font.height;
+    if (frame->band_bottom <= frame->band_top)
+        frame->band_top = frame->band_bottom = 0;
 }
 
 bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blink_phase)
@@ -320,8 +366,12 @@ bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blin
     frame_make_ready(frame, page->width * font.width, page->height * font.height);
     if (!frame->pixels)
         return false;
+    frame->base_order = 0;
     if (valid)
         valid = frame_start_from_newest(frame);
+    // Its older picture is being drawn over; the finished frame's order
+    // replaces it.
+    frame->content_order = 0;
     cells_redraw(frame, page, font, valid, blink_phase, cursor);
 
     previous_blink_phase = blink_phase;

@@ -78,7 +78,8 @@ int32_t create_texture_image(int32_t width, int32_t height, const uint32_t* pixe
     return handle;
 }
 
-bool texture_image_replace(int32_t handle, int32_t width, int32_t height, const uint32_t* pixels)
+bool texture_image_replace(int32_t handle, int32_t width, int32_t height, const uint32_t* pixels, int32_t top,
+                           int32_t bottom)
 {
     texture_image* record = texture_image_get(handle);
     if (!record || record->kind != TEXTURE_EXACT || record->width != width || record->height != height)
@@ -89,7 +90,8 @@ bool texture_image_replace(int32_t handle, int32_t width, int32_t height, const 
     }
     while (glGetError() != GL_NO_ERROR) {
     }
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, width, bottom - top, GL_BGRA, GL_UNSIGNED_BYTE,
+                    pixels + size_t(top) * width);
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -25,10 +25,12 @@ static_assert(sizeof(texture_image) <= 72, "texture records live in 72-byte slot
 // A texture of w x h 0xAARRGGBB pixels; its handle in the texture list.
 int32_t create_texture_image(int32_t width, int32_t height, const uint32_t* pixels);
 // New pixels of the same size for an exact-size texture, uploaded into the
-// storage it already has. False when it cannot take them (no such texture,
-// another size, a padded or mipmapped one, or an upload error); the caller
-// then makes a new texture.
-bool texture_image_replace(int32_t handle, int32_t width, int32_t height, const uint32_t* pixels);
+// storage it already has: rows [top, bottom) of the width x height image at
+// pixels. False when it cannot take them (no such texture, another size, a
+// padded or mipmapped one, or an upload error); the caller then makes a new
+// texture.
+bool texture_image_replace(int32_t handle, int32_t width, int32_t height, const uint32_t* pixels, int32_t top,
+                           int32_t bottom);
 void free_hardware_img(int32_t handle);
 texture_image* texture_image_get(int32_t handle);
 

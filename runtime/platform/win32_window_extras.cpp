@@ -88,3 +88,15 @@ void platform_window_wake()
     if (HWND window = game_window.load())
         InvalidateRect(window, nullptr, FALSE);
 }
+
+// Windows sends the same paint message for a damaged window and for the
+// wake above, so a drawing cannot tell them apart: every drawing is whole.
+bool platform_window_copy_area(int32_t, int32_t, int32_t, int32_t)
+{
+    return false;
+}
+
+bool platform_window_exposed_take()
+{
+    return true;
+}

@@ -107,9 +107,38 @@ void platform_key_watch_window(unsigned long window)
     Display* display = keyboard_display.load();
     if (!display)
         return;
-    XSelectInput(display, static_cast<Window>(window), KeyPressMask | KeyReleaseMask);
+    XSelectInput(display, static_cast<Window>(window), KeyPressMask | KeyReleaseMask | ExposureMask);
     XFlush(display);
     watched_window.store(window);
+}
+
+// The window system damaged the window's picture: a real expose, not the
+// wake below, which is sent. Set by whichever thread reads the event from
+// this connection (the display loop in its poll, the window thread in
+// platform_window_exposed_take); taken by the window thread. Set at first:
+// the window starts without a picture.
+static std::atomic<bool> window_exposed{true};
+
+static void note_expose(const XEvent& event)
+{
+    if (!event.xexpose.send_event)
+        window_exposed.store(true);
+}
+
+bool platform_window_exposed_take()
+{
+    Display* display = keyboard_display.load();
+    const unsigned long window = watched_window.load();
+    if (!display || !window)
+        return true;
+    // The server sends an expose to every connection that watches for it
+    // at once. After this round trip every expose made before the window
+    // library read its copy is in this connection's queue too.
+    XSync(display, False);
+    XEvent event;
+    while (XCheckTypedWindowEvent(display, static_cast<Window>(window), Expose, &event))
+        note_expose(event);
+    return window_exposed.exchange(false);
 }
 
 bool platform_key_watch_poll(void (*key)(int32_t, bool), bool ctrl_held)
@@ -123,6 +152,10 @@ bool platform_key_watch_poll(void (*key)(int32_t, bool), bool ctrl_held)
         XNextEvent(display, &event);
         if (lock_events.load() && event.type == xkb_event_base.load()) {
             locks_changed = true;
+            continue;
+        }
+        if (event.type == Expose) {
+            note_expose(event);
             continue;
         }
         if (event.type != KeyPress && event.type != KeyRelease)

@@ -1,6 +1,8 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <cstring>
+
 #include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/window_extras.h"
 
@@ -15,4 +17,29 @@ void platform_window_system_init()
 void platform_window_extras_attach(const window_handlers&)
 {
     platform_key_watch_window(glXGetCurrentDrawable());
+}
+
+// The Mesa extension that copies part of the back buffer to the window;
+// looked up once, on the window thread, with the window's context current.
+using copy_sub_buffer_function = void (*)(Display*, GLXDrawable, int, int, int, int);
+
+static copy_sub_buffer_function copy_sub_buffer_lookup()
+{
+    Display* display = glXGetCurrentDisplay();
+    if (!display)
+        return nullptr;
+    const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+    if (!extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer"))
+        return nullptr;
+    return reinterpret_cast<copy_sub_buffer_function>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+}
+
+bool platform_window_copy_area(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    static const copy_sub_buffer_function copy = copy_sub_buffer_lookup();
+    if (!copy)
+        return false;
+    copy(glXGetCurrentDisplay(), glXGetCurrentDrawable(), x, y, width, height);
+    return true;
 }

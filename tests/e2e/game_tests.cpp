@@ -124,3 +124,44 @@ TEST_F(RealGame, LoadedRecordIsShownOnTheMainScreen)
     });
     EXPECT_TRUE(shown) << "the main screen does not show the loaded name and cash";
 }
+
+// Keys typed one by one each change one text row, which the window shows
+// by redrawing that row alone. The picture must still be exactly the text
+// on black, and a window the desktop damaged must come back whole.
+TEST_F(RealGame, ALineTypedKeyByKeyIsShownPixelForPixelAndADamagedWindowComesBackWhole)
+{
+    start();
+    type("2");
+    std::vector<uint32_t> blank_row(640 * 16, default_palette[0] & 0xFFFFFF);
+    auto shows = [&](const std::string& first_row) {
+        return eventually([&] {
+            const std::vector<uint32_t> capture = window_capture(display, window, 640, 400);
+            if (!capture_shows_row(capture, 0, first_row))
+                return false;  // not yet, or the cursor is on
+            for (int row = 1; row < 25; ++row)
+                if (!std::equal(blank_row.begin(), blank_row.end(), capture.begin() + row * 16 * 640))
+                    return false;
+            return true;
+        });
+    };
+    ASSERT_TRUE(shows("enter a filename? ")) << "the file name question";
+    std::string typed;
+    for (char c : std::string("abcdefghij")) {
+        type(std::string(1, c));
+        typed += c;
+        wait_ms(60);
+    }
+    EXPECT_TRUE(shows("enter a filename? " + typed)) << "the typed line, pixel for pixel";
+
+    // Another client paints over the lower rows and exposes them, as a
+    // desktop does when a window that covered them goes away.
+    GC gc = XCreateGC(display, window, 0, nullptr);
+    XSetForeground(display, gc, 0xFFFFFF);
+    XFillRectangle(display, window, gc, 0, 80, 640, 320);
+    XFreeGC(display, gc);
+    XClearArea(display, window, 0, 80, 640, 320, True);
+    XSync(display, False);
+    type("k");
+    typed += 'k';
+    EXPECT_TRUE(shows("enter a filename? " + typed)) << "the damaged rows were not drawn again";
+}

@@ -90,14 +90,15 @@ TEST_F(FrameBuilder, ChangedCellIsDrawnOverACopyOfTheShownFrame)
     EXPECT_TRUE(cell_shows(second, 0, 0, 'H', 0x07)) << "unchanged cells come from the shown frame";
 
     // Proof that unchanged cells are copied, not redrawn: a mark put into the
-    // shown frame's pixels carries over into the next frame.
+    // shown frame's pixels, in the text row that changed since the next
+    // buffer's own picture, carries over into the next frame.
     frame_buffer* shown = &frame_ring.frames[2];
     ASSERT_EQ(frame_state(shown), FRAME_SHOWN);
     show_newest();
-    second->pixels[399 * 640 + 639] = 0x12345678;
+    second->pixels[15 * 640 + 639] = 0x12345678;
     print("b", false);
     build_frame();
-    EXPECT_EQ(newest_ready()->pixels[399 * 640 + 639], 0x12345678u);
+    EXPECT_EQ(newest_ready()->pixels[15 * 640 + 639], 0x12345678u);
 }
 
 TEST_F(FrameBuilder, BlinkingCellAlternatesWithItsBackground)
@@ -355,4 +356,40 @@ TEST_F(FrameBuilder, BaselineAndAvx2GlyphDrawingAgree)
     }
     text_raster_use_avx2(true);
     EXPECT_TRUE(pictures[0] == pictures[1]);
+}
+
+// Each frame starts from the buffer's own older picture and copies only the
+// rows changed since, followed back through the frames in between; whether
+// the window took every frame or skipped some, each frame must show every
+// cell as the page has it.
+TEST_F(FrameBuilder, FramesBuiltFromOlderPicturesShowEveryCell)
+{
+    print("first row");
+    build_frame();
+    show_newest();
+    const struct step {
+        int row, column;
+        const char* text;
+        bool shown;
+    } steps[] = {
+        {3, 1, "three", true},  {20, 5, "twenty", true}, {3, 1, "THREE", false}, {12, 1, "twelve", false},
+        {24, 70, "last", true}, {1, 1, "FIRST", false},  {7, 9, "seven", true},  {20, 5, "TWENTY", true},
+        {0, 0, "", true},
+    };
+    for (const step& s : steps) {
+        if (s.text[0]) {
+            at(s.row + 1, s.column + 1);
+            print(s.text, false);
+        }
+        build_frame();
+        if (s.shown)
+            show_newest();
+        const frame_buffer* frame = frame_newest_held();
+        ASSERT_NE(frame, nullptr);
+        for (int row = 0; row < 25; ++row)
+            for (int column = 0; column < 80; ++column)
+                ASSERT_TRUE(cell_shows(frame, column, row, static_cast<uint8_t>(row_text(row + 1)[column]),
+                                       attribute_at(row + 1, column + 1)))
+                    << "after \"" << s.text << "\" at row " << s.row;
+    }
 }
