@@ -1,7 +1,6 @@
 #include "runtime/core/display_flags.h"
 
 #include "runtime/core/process_flags.h"
-#include "runtime/platform/threads.h"
 
 std::atomic<int32_t> autodisplay{1};
 std::atomic<int32_t> force_redraw{0};
@@ -24,6 +23,9 @@ void display_flags_init()
     page_changed.store(0);
 }
 
+// The longest display_pause blocks at a time before it looks again.
+constexpr int64_t HOLD_WAIT_BOUND_MS = 16;
+
 // Whether display_pause took the hold, so display_resume gives it back.
 // Program thread only.
 static bool holding = false;
@@ -35,8 +37,15 @@ void display_pause()
         return;
     int32_t expected = 0;
     builder_hold.compare_exchange_strong(expected, 1);
-    while (builder_hold.load() != 2)
-        platform_sleep_ms(0);
+    // A page change makes the display loop run a pass at once, and the pass
+    // answers the hold first; the answer wakes this thread.
+    display_page_changed();
+    for (;;) {
+        const uint32_t seen = wake_sequence(program_wake);
+        if (builder_hold.load() == 2)
+            break;
+        wake_wait(program_wake, seen, HOLD_WAIT_BOUND_MS);
+    }
     snapshot_valid.store(0);
     holding = true;
 }

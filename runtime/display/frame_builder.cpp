@@ -5,7 +5,6 @@
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/text_raster.h"
 #include "runtime/errors/message_box.h"
-#include "runtime/platform/threads.h"
 #include "runtime/platform/window_backend.h"
 #include "runtime/screen/screen_image.h"
 
@@ -14,7 +13,7 @@ static void builder_acknowledge_hold()
 {
     int32_t asked = 1;
     if (builder_hold.compare_exchange_strong(asked, 2))
-        platform_sleep_ms(0);
+        wake_notify(program_wake);
 }
 
 static void end_of_pass()

@@ -4,16 +4,15 @@
 
 frame_pacing pacing_start(int64_t now)
 {
-    return frame_pacing{.next_step = now + FRAME_STEP_MS, .last_change_frame = now - MIN_BUILD_GAP_MS};
+    return frame_pacing{.start = now, .step = 0, .last_change_frame = now - MIN_BUILD_GAP_MS};
 }
 
 bool pacing_step_take(frame_pacing& p, int64_t now)
 {
-    if (now < p.next_step)
+    const auto step = static_cast<uint32_t>((now - p.start) / FRAME_STEP_MS);
+    if (step == p.step)
         return false;
-    // A late step keeps the beat; after a stall of a whole step or more the
-    // beat starts again from now.
-    p.next_step = now - p.next_step < FRAME_STEP_MS ? p.next_step + FRAME_STEP_MS : now + FRAME_STEP_MS;
+    p.step = step;
     return true;
 }
 
@@ -30,5 +29,7 @@ void pacing_built(frame_pacing& p, int64_t now, bool changed, bool made_frame)
 
 int64_t pacing_wait_until(const frame_pacing& p, bool change_waiting)
 {
-    return change_waiting ? std::min(p.next_step, p.last_change_frame + MIN_BUILD_GAP_MS) : p.next_step;
+    const uint32_t next_turn = (p.step / STEPS_PER_BLINK_PHASE + 1) * STEPS_PER_BLINK_PHASE;
+    const int64_t turn_at = p.start + int64_t{next_turn} * FRAME_STEP_MS;
+    return change_waiting ? std::min(turn_at, p.last_change_frame + MIN_BUILD_GAP_MS) : turn_at;
 }

@@ -427,15 +427,19 @@ static void lock_key_sync(bool on, int32_t code)
     shift_state_update();
 }
 
-void key_side_channel_follow()
+static bool ctrl_held_now()
 {
-    bool ctrl = false;
-    {
-        std::lock_guard<std::recursive_mutex> hold(held_lock);
-        ctrl = ctrl_held();
-    }
-    if (platform_key_watch_poll(special_key_event, ctrl))
-        lock_state_sync();
+    std::lock_guard<std::recursive_mutex> hold(held_lock);
+    return ctrl_held();
+}
+
+void key_watch_begin()
+{
+    key_watch_handlers handlers;
+    handlers.key = special_key_event;
+    handlers.ctrl_held = ctrl_held_now;
+    handlers.locks_changed = lock_state_sync;
+    platform_key_watch_start(handlers);
 }
 
 void lock_state_sync()

@@ -41,13 +41,14 @@ void shift_state_update();
 // and an empty BIOS key buffer.
 void key_state_startup_sync();
 
-// The display loop's check of the lock toggles against the held keys.
+// The check of the lock toggles against the held keys, run when the
+// keyboard reports that a toggle may have changed.
 void lock_state_sync();
 
-// The display loop's look at the keyboard's side channel: Pause and Break
-// go through special_key_event, and the lock toggles are checked when the
-// server reported a change. Never blocks.
-void key_side_channel_follow();
+// Start-up, after key_state_startup_sync: the keyboard's side channel
+// starts reporting as things happen. Pause and Break go through
+// special_key_event, a lock toggle's change through lock_state_sync.
+void key_watch_begin();
 
 // The translation table: 528 rows of ten values (identity, scan code,
 // plain, Shift, Ctrl, Alt, four keypad columns).

@@ -6,7 +6,6 @@
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/frame_pacing.h"
 #include "runtime/display/frame_ring.h"
-#include "runtime/keyboard/key_intake.h"
 #include "runtime/lifecycle/shutdown.h"
 #include "runtime/numbers/clock_ms.h"
 
@@ -28,10 +27,8 @@ void display_loop_main()
         exit_watch();
         int64_t now = clock_ms();
         const bool step = pacing_step_take(pacing, now);
-        if (step) {
-            frame_ring.frame_step_count.fetch_add(1);
-            key_side_channel_follow();
-        }
+        if (step)
+            frame_ring.frame_step_count.store(pacing.step);
         const bool changed = page_changed.load() != 0;
         if (pacing_may_build(pacing, now, step, changed)) {
             page_changed.store(0);

@@ -44,6 +44,7 @@ void runtime_prepare(int argc, char** argv)
 
 void runtime_start_threads()
 {
+    key_watch_begin();
     platform_thread_start(program_thread_main);
     platform_thread_start(timer_thread_main);
     display_loop_started.store(1);

@@ -17,11 +17,18 @@ bool platform_lock_states(bool& scroll_lock, bool& caps_lock, bool& num_lock);
 // right Ctrl, left Ctrl, right Alt, left Alt, Scroll Lock key.
 bool platform_held_keys(bool held[7]);
 
-// Starts watching the game window for Pause and Break.
-void platform_key_watch_window(unsigned long window);
+// What the keyboard watch reports, as it happens: from a thread of its own
+// that blocks on the X connection, or from the window thread where the
+// window system delivers these itself.
+struct key_watch_handlers {
+    void (*key)(int32_t window_key, bool down) = nullptr;  // Pause and Break presses and releases
+    bool (*ctrl_held)() = nullptr;                          // Ctrl as key intake holds it (Pause + Ctrl is Break)
+    void (*locks_changed)() = nullptr;                      // a lock toggle may have changed
+};
 
-// Delivers Pause and Break presses and releases seen since the last call,
-// as WINDOW_KEY_PAUSE and WINDOW_KEY_BREAK. True when a lock toggle may have
-// changed since the last call (always, where the server does not report
-// such changes). Display loop thread; it never blocks.
-bool platform_key_watch_poll(void (*key)(int32_t window_key, bool down), bool ctrl_held);
+// Starts the watch. Nothing polls: the X11 watch thread sleeps until the
+// server sends something. Start-up, after platform_keyboard_open.
+void platform_key_watch_start(const key_watch_handlers& handlers);
+
+// Starts watching the game window for Pause, Break and exposes.
+void platform_key_watch_window(unsigned long window);

@@ -24,12 +24,28 @@ static bool toggled(int key)
     return (GetKeyState(key) & 1) != 0;
 }
 
+// The watch's handlers. Writer: start-up, before the window exists.
+static key_watch_handlers watch;
+
+// Pause and Break reach key intake from the window procedure itself (see
+// win32_window_extras.cpp); the lock toggles are looked at there, on every
+// message the window takes, and reported when they changed.
+void platform_key_watch_start(const key_watch_handlers& handlers)
+{
+    watch = handlers;
+}
+
 void win32_lock_keys_refresh()
 {
-    scroll_on.store(toggled(VK_SCROLL));
-    caps_on.store(toggled(VK_CAPITAL));
-    num_on.store(toggled(VK_NUMLOCK));
+    const bool scroll = toggled(VK_SCROLL), caps = toggled(VK_CAPITAL), num = toggled(VK_NUMLOCK);
+    const bool changed = !window_keeps_toggles.load() || scroll != scroll_on.load() || caps != caps_on.load() ||
+                         num != num_on.load();
+    scroll_on.store(scroll);
+    caps_on.store(caps);
+    num_on.store(num);
     window_keeps_toggles.store(true);
+    if (changed && watch.locks_changed)
+        watch.locks_changed();
 }
 
 bool platform_lock_states(bool& scroll_lock, bool& caps_lock, bool& num_lock)
@@ -52,13 +68,5 @@ bool platform_held_keys(bool held[7])
     const int keys[7] = {VK_RSHIFT, VK_LSHIFT, VK_RCONTROL, VK_LCONTROL, VK_RMENU, VK_LMENU, VK_SCROLL};
     for (int i = 0; i < 7; ++i)
         held[i] = (GetAsyncKeyState(keys[i]) & 0x8000) != 0;
-    return true;
-}
-
-// Pause and Break reach key intake from the window procedure itself (see
-// win32_window_extras.cpp), so there is nothing to deliver here; the lock
-// toggles are cheap to read, so they are always worth a look.
-bool platform_key_watch_poll(void (*)(int32_t, bool), bool)
-{
     return true;
 }

@@ -2,16 +2,21 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 #include "runtime/platform/keyboard_state.h"
+#include "runtime/platform/threads.h"
 #include "runtime/platform/window_backend.h"
 
-// The runtime's own connection, used from the window thread (choosing the
-// window to watch) and the display loop thread (Pause and Break, lock
-// toggles, waking the window); Xlib locks it internally.
+// The runtime's own connection, used from the watch thread (Pause and
+// Break, lock toggles, exposes), the window thread (choosing the window to
+// watch, asking about exposes) and the display loop thread (waking the
+// window); Xlib locks it internally.
 // Writer: start-up, before the threads.
 static std::atomic<Display*> keyboard_display{nullptr};
 // The server reports lock-toggle changes as events on the connection, so
@@ -114,7 +119,7 @@ void platform_key_watch_window(unsigned long window)
 
 // The window system damaged the window's picture: a real expose, not the
 // wake below, which is sent. Set by whichever thread reads the event from
-// this connection (the display loop in its poll, the window thread in
+// this connection (the watch thread, or the window thread in
 // platform_window_exposed_take); taken by the window thread. Set at first:
 // the window starts without a picture.
 static std::atomic<bool> window_exposed{true};
@@ -123,6 +128,93 @@ static void note_expose(const XEvent& event)
 {
     if (!event.xexpose.send_event)
         window_exposed.store(true);
+}
+
+// The watch's handlers. Writer: start-up, before the watch thread starts.
+static key_watch_handlers watch;
+// One drain at a time, so that a key's press and release reach key intake
+// in the server's order.
+static std::mutex drain_lock;
+
+// What one event means to the watch.
+struct watch_event {
+    int32_t key = 0;      // WINDOW_KEY_PAUSE or WINDOW_KEY_BREAK; 0 none
+    bool down = false;
+    bool locks = false;   // a lock toggle may have changed
+};
+
+static watch_event event_meaning(const XEvent& event)
+{
+    watch_event meaning;
+    if (lock_events.load() && event.type == xkb_event_base.load()) {
+        meaning.locks = true;
+    } else if (event.type == Expose) {
+        note_expose(event);
+    } else if (event.type == KeyPress || event.type == KeyRelease) {
+        const KeySym sym = XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0);
+        const bool ctrl = (event.xkey.state & ControlMask) || (watch.ctrl_held && watch.ctrl_held());
+        if (sym == XK_Break || (sym == XK_Pause && ctrl))
+            meaning.key = WINDOW_KEY_BREAK;
+        else if (sym == XK_Pause)
+            meaning.key = WINDOW_KEY_PAUSE;
+        meaning.down = event.type == KeyPress;
+    }
+    return meaning;
+}
+
+// Reads every event waiting on the connection and reports what it means.
+// A round trip on the connection moves the events that came before its
+// reply into Xlib's queue, where the watch thread's wait on the socket no
+// longer sees them: so every thread that makes one drains afterwards. The
+// handlers run with no X lock held, and may make round trips of their own,
+// whose events the next turn of the loop takes.
+static void events_drain(Display* display)
+{
+    std::lock_guard<std::mutex> hold(drain_lock);
+    for (;;) {
+        std::vector<watch_event> meanings;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            meanings.push_back(event_meaning(event));
+        }
+        if (meanings.empty())
+            return;
+        bool locks = false;
+        for (const watch_event& m : meanings) {
+            if (m.key && watch.key)
+                watch.key(m.key, m.down);
+            locks |= m.locks;
+        }
+        if (locks && watch.locks_changed)
+            watch.locks_changed();
+    }
+}
+
+// A server without keyboard-state events is asked about the lock toggles
+// this often instead.
+constexpr int LOCK_ASK_MS = 250;
+
+static void key_watch_main()
+{
+    Display* display = keyboard_display.load();
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    for (;;) {
+        events_drain(display);
+        const int ready = poll(&connection, 1, lock_events.load() ? -1 : LOCK_ASK_MS);
+        if (ready == 0 && watch.locks_changed)
+            watch.locks_changed();
+    }
+}
+
+void platform_key_watch_start(const key_watch_handlers& handlers)
+{
+    // One watch per connection, however often a test starts the runtime.
+    static std::atomic<bool> started{false};
+    if (!keyboard_display.load() || started.exchange(true))
+        return;
+    watch = handlers;
+    platform_thread_start(key_watch_main);
 }
 
 bool platform_window_exposed_take()
@@ -135,42 +227,8 @@ bool platform_window_exposed_take()
     // at once. After this round trip every expose made before the window
     // library read its copy is in this connection's queue too.
     XSync(display, False);
-    XEvent event;
-    while (XCheckTypedWindowEvent(display, static_cast<Window>(window), Expose, &event))
-        note_expose(event);
+    events_drain(display);
     return window_exposed.exchange(false);
-}
-
-bool platform_key_watch_poll(void (*key)(int32_t, bool), bool ctrl_held)
-{
-    Display* display = keyboard_display.load();
-    if (!display)
-        return false;
-    bool locks_changed = !lock_events.load();
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (lock_events.load() && event.type == xkb_event_base.load()) {
-            locks_changed = true;
-            continue;
-        }
-        if (event.type == Expose) {
-            note_expose(event);
-            continue;
-        }
-        if (event.type != KeyPress && event.type != KeyRelease)
-            continue;
-        const KeySym sym = XLookupKeysym(&event.xkey, 0);
-        int32_t code;
-        if (sym == XK_Break || (sym == XK_Pause && (ctrl_held || (event.xkey.state & ControlMask))))
-            code = WINDOW_KEY_BREAK;
-        else if (sym == XK_Pause)
-            code = WINDOW_KEY_PAUSE;
-        else
-            continue;
-        key(code, event.type == KeyPress);
-    }
-    return locks_changed;
 }
 
 void platform_window_wake()
@@ -188,4 +246,8 @@ void platform_window_wake()
     event.xexpose.count = 0;
     XSendEvent(display, static_cast<Window>(window), False, ExposureMask, &event);
     XFlush(display);
+    // A flush that found the server's side full reads what the server
+    // sent meanwhile.
+    if (XEventsQueued(display, QueuedAlready) > 0)
+        events_drain(display);
 }

@@ -46,7 +46,8 @@ TEST(FramePacing, AChangeHeldBackIsBuiltWhenTheGapEndsAndPrintingStaysAtOneFrame
     ASSERT_TRUE(pass(p, 1005, true, true));
     EXPECT_FALSE(pass(p, 1010, true, true));
     EXPECT_EQ(pacing_wait_until(p, true), 1005 + MIN_BUILD_GAP_MS) << "a waiting change ends the wait with the gap";
-    EXPECT_EQ(pacing_wait_until(p, false), 1000 + FRAME_STEP_MS) << "otherwise the next step does";
+    EXPECT_EQ(pacing_wait_until(p, false), 1000 + STEPS_PER_BLINK_PHASE * FRAME_STEP_MS)
+        << "otherwise the blink's turn does";
 
     // A program that changes the page every millisecond gets one frame per gap.
     int frames = 0;
@@ -55,15 +56,20 @@ TEST(FramePacing, AChangeHeldBackIsBuiltWhenTheGapEndsAndPrintingStaysAtOneFrame
     EXPECT_EQ(frames, 10);
 }
 
-TEST(FramePacing, StepsComeEveryStepAndRestartFromNowAfterAStall)
+TEST(FramePacing, TheLoopSleepsUntilTheBlinkTurnsAndCountsTheStepsItSlept)
 {
     frame_pacing p = pacing_start(0);
+    const int64_t turn = STEPS_PER_BLINK_PHASE * FRAME_STEP_MS;
+    EXPECT_EQ(pacing_wait_until(p, false), turn) << "nothing but the blink needs the loop before then";
     EXPECT_FALSE(pacing_step_take(p, FRAME_STEP_MS - 1));
-    EXPECT_TRUE(pacing_step_take(p, FRAME_STEP_MS));
-    EXPECT_FALSE(pacing_step_take(p, FRAME_STEP_MS + 1));
-    EXPECT_TRUE(pacing_step_take(p, 2 * FRAME_STEP_MS));
-    // Stalled for ten steps: one step now, the next one a step later.
-    EXPECT_TRUE(pacing_step_take(p, 12 * FRAME_STEP_MS));
-    EXPECT_FALSE(pacing_step_take(p, 12 * FRAME_STEP_MS + 1));
-    EXPECT_TRUE(pacing_step_take(p, 13 * FRAME_STEP_MS));
+    EXPECT_TRUE(pacing_step_take(p, FRAME_STEP_MS)) << "woken early by a change, in the next step";
+    EXPECT_EQ(p.step, 1u);
+    EXPECT_EQ(pacing_wait_until(p, false), turn);
+    EXPECT_TRUE(pacing_step_take(p, turn + 5));
+    EXPECT_EQ(p.step, STEPS_PER_BLINK_PHASE) << "the steps slept through are counted";
+    EXPECT_FALSE(pacing_step_take(p, turn + 6));
+    EXPECT_EQ(pacing_wait_until(p, false), 2 * turn);
+    // After a stall the count follows the clock.
+    EXPECT_TRUE(pacing_step_take(p, 10 * turn + 3));
+    EXPECT_EQ(p.step, 10 * STEPS_PER_BLINK_PHASE);
 }
