@@ -38,8 +38,10 @@ done
 status=0
 echo "== window_latency $runs" >&2
 "$bin/window_latency" "$runs" | tee -a "$rows" >&2 || status=1
+# Ten seconds per wait: the kernel counts CPU time in 10 ms ticks, so a
+# shorter look cannot tell 0.3 % from 0.6 %.
 echo "== game_walk" >&2
-"$bin/game_walk" | tee -a "$rows" >&2 || status=1
+"$bin/game_walk" 10 | tee -a "$rows" >&2 || status=1
 echo "== inkey_wake" >&2
 "$bin/inkey_wake" | tee -a "$rows" >&2 || status=1
 load_after=$(uptime)
