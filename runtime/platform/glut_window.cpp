@@ -117,9 +117,10 @@ void platform_window_run(int argc, char** argv, const char* title, const window_
     glutMainLoop();
 
     // FreeGLUT destroys the window after the close callback and its loop then
-    // returns; the display loop thread's shutdown sequence ends the process.
+    // returns; the display loop thread's shutdown sequence ends the process,
+    // and nothing is left for this thread to do meanwhile.
     for (;;)
-        platform_sleep_ms(16);
+        platform_sleep_ms(60000);
 }
 
 void platform_window_after(unsigned ms, void (*tick)(int), int value)
