@@ -1,8 +1,8 @@
 // Presenting a frame in the real window (FreeGLUT, the GL driver of the X
 // server it runs on; run it under Xvfb for llvmpipe): a new frame, which
-// uploads its 640 x 400 texture and draws it, and the same frame drawn
-// again as an expose does, beside the least a drawing can cost, a clear
-// and a swap. Each drawing ends with glFinish so the driver's work is
+// uploads its 640 x 400 texture and draws it, the same frame drawn again as
+// an expose does, and a frame that changed one text row, beside the least a
+// whole drawing can cost, a clear and a swap. Each drawing ends with glFinish so the driver's work is
 // inside the time. The benchmarks run on the window thread once the window
 // exists, then the process ends. The driver works on threads of its own,
 // so the real times, not this thread's CPU time, are the figures (the
@@ -18,6 +18,7 @@
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/presentation.h"
+#include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/window_backend.h"
 
@@ -54,6 +55,24 @@ static void same_frame(benchmark::State& state)
 }
 BENCHMARK(same_frame)->Name("present_same_frame/runtime");
 
+// One character changed per frame, as a key's echo or the cursor's blink
+// makes: the window draws that text row and copies it to the window, where
+// the window system can copy part of the back buffer.
+static void one_changed_row(benchmark::State& state)
+{
+    present_frame();
+    uint8_t shift = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dest_image->data[2 * (80 * 12 + 40)] = static_cast<uint8_t>('A' + ++shift % 26);
+        build_frame();
+        state.ResumeTiming();
+        present_frame();
+        glFinish();
+    }
+}
+BENCHMARK(one_changed_row)->Name("present_one_changed_row/runtime");
+
 static void clear_and_swap(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -64,6 +83,7 @@ static void clear_and_swap(benchmark::State& state)
 }
 BENCHMARK(clear_and_swap)->Name("present_new_frame/baseline");
 BENCHMARK(clear_and_swap)->Name("present_same_frame/baseline");
+BENCHMARK(clear_and_swap)->Name("present_one_changed_row/baseline");
 
 static int bench_argc = 0;
 static char** bench_argv = nullptr;
@@ -89,6 +109,9 @@ int main(int argc, char** argv)
     bench_argc = argc;
     bench_argv = argv;
     platform_window_system_init();
+    // The runtime's own X connection, through which the window learns
+    // whether it was exposed: without it every drawing is whole.
+    platform_keyboard_open();
     core_start();
     screen_ready_for_bench();
     display_start();
