@@ -49,7 +49,7 @@ static void assign_steal(string_descriptor* dst, string_descriptor* src)
     list.entries[dst->list_slot] = EMPTY_ENTRY;
     list.entries[src->list_slot] = dst;
     dst->list_slot = src->list_slot;
-    stores.temp_list[src->temp_slot] = EMPTY_ENTRY;
+    temporaries.entries[src->temp_slot] = EMPTY_ENTRY;
     if (static_cast<uint32_t>(src->temp_slot) == temp_count - 1)
         --temp_count;
     dst->chars = src->chars;

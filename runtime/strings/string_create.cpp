@@ -46,26 +46,6 @@ string_descriptor* string_new_low(uint32_t length, bool temporary)
     return d;
 }
 
-string_descriptor* string_from_literal(const void* chars, int32_t length)
-{
-    // Filled in one go: the flags are later read together, and a record
-    // written field by field would stall that read on the pending stores.
-    const uint32_t temp_slot = temp_next_slot();
-    string_descriptor* d = descriptor_slot();
-    *d = string_descriptor{.chars = static_cast<uint8_t*>(const_cast<void*>(chars)),
-                           .length = length,
-                           .is_temporary = 1,
-                           .temp_slot = static_cast<int32_t>(temp_slot),
-                           .is_read_only = 1};
-    temp_enlist(d);
-    return d;
-}
-
-string_descriptor* string_from_cstr(const char* text)
-{
-    return string_from_literal(text, text ? static_cast<int32_t>(std::strlen(text)) : 0);
-}
-
 string_descriptor* string_new_fixed(uint8_t* memory, int32_t length, bool temporary)
 {
     string_descriptor* d = descriptor_take();
@@ -102,20 +82,15 @@ static void heap_trim_end()
     stores.heap_used = end < stores.heap_size ? end : stores.heap_size;
 }
 
-// string_free after the temporary entry is dealt with: the store's entry
-// and the descriptor. Inlined into the statement's release, which runs it
-// for every temporary.
-[[gnu::always_inline]] static inline void string_release(string_descriptor* d)
+void string_store_release(string_descriptor* d)
 {
-    if (!d->is_fixed && !d->is_read_only) {
-        if (d->in_low_memory) {
-            stores.low_list.entries[d->list_slot] = EMPTY_ENTRY;
-            if (d->list_slot == stores.low_list.count - 1)
-                --stores.low_list.count;
-        } else {
-            stores.heap_list.entries[d->list_slot] = EMPTY_ENTRY;
-            heap_trim_end();
-        }
+    if (d->in_low_memory) {
+        stores.low_list.entries[d->list_slot] = EMPTY_ENTRY;
+        if (d->list_slot == stores.low_list.count - 1)
+            --stores.low_list.count;
+    } else {
+        stores.heap_list.entries[d->list_slot] = EMPTY_ENTRY;
+        heap_trim_end();
     }
     descriptor_recycle(d);
 }
@@ -128,18 +103,6 @@ void string_free(string_descriptor* d)
     if (d->temp_slot != 0)
         temp_unlist(static_cast<uint32_t>(d->temp_slot));
     string_release(d);
-}
-
-int32_t temp_release(uint32_t mark, int32_t value)
-{
-    while (temp_count > mark) {
-        string_descriptor* d = stores.temp_list[--temp_count];
-        // The entry is gone already, so string_free's walk of the list is
-        // skipped; a released descriptor's fields are refilled on reuse.
-        if (d != EMPTY_ENTRY)
-            string_release(d);
-    }
-    return value;
 }
 
 string_descriptor* string_temp_copy(const void* chars, int32_t length)

@@ -22,8 +22,8 @@ void string_stores_init()
     descriptor_pool_init();
     string_list_init(stores.heap_list);
     string_list_init(stores.low_list);
-    stores.temp_capacity = STRING_LIST_INITIAL_CAPACITY;
-    stores.temp_list = static_cast<string_descriptor**>(std::calloc(stores.temp_capacity + 1, sizeof(string_descriptor*)));
+    temporaries.capacity = STRING_LIST_INITIAL_CAPACITY;
+    temporaries.entries = static_cast<string_descriptor**>(std::calloc(temporaries.capacity + 1, sizeof(string_descriptor*)));
     temp_count = 1;
     stores.heap_size = STRING_HEAP_INITIAL_SIZE;
     stores.heap_base = static_cast<uint8_t*>(std::malloc(stores.heap_size));
@@ -118,13 +118,6 @@ void low_area_compact(uint32_t need)
     }
     if (uint64_t{stores.low_used} + need > stores.low_top)
         error_raise(513);
-}
-
-void temp_register(string_descriptor* d)
-{
-    d->temp_slot = static_cast<int32_t>(temp_next_slot());
-    temp_enlist(d);
-    d->is_temporary = 1;
 }
 
 void low_header_update(string_descriptor* d)

@@ -7,10 +7,7 @@
 #include <cstdint>
 
 #include "runtime/strings/string_descriptor.h"
-
-// The temporary list's count: temporaries 1 .. temp_count - 1 are live.
-// Program thread only.
-extern uint32_t temp_count;
+#include "runtime/strings/temporaries.h"
 
 // The constant strings made at start-up.
 extern string_descriptor* empty_string;      // "", used to end a PRINT line
@@ -19,7 +16,4 @@ extern string_descriptor* one_space_string;  // " ", used to reach the next zone
 // The strings' start: the stores, then the constants. The conventional
 // memory block must be clear by then, since the constants live in its low area.
 void strings_start();
-
-// Registers a descriptor in the temporary list.
-void temp_register(string_descriptor* d);
 

@@ -1,5 +1,5 @@
-// The string stores' record, the temporary count beside it, and the rare
-// growth of the temporary list that the inline registration calls.
+// The string stores' record, the temporary list's record and count, and the
+// rare growth of the temporary list that the inline registration calls.
 #include "runtime/strings/string_stores.h"
 
 #include <cstdlib>
@@ -8,17 +8,18 @@
 #include "runtime/strings/string_store.h"
 
 string_stores stores;
+temporary_list temporaries;
 uint32_t temp_count = 1;
 
 void temp_list_grow()
 {
-    uint64_t capacity = uint64_t{stores.temp_capacity} * 2;
+    uint64_t capacity = uint64_t{temporaries.capacity} * 2;
     auto* grown = capacity < UINT32_MAX
                       ? static_cast<string_descriptor**>(
-                            std::realloc(stores.temp_list, (capacity + 1) * sizeof(string_descriptor*)))
+                            std::realloc(temporaries.entries, (capacity + 1) * sizeof(string_descriptor*)))
                       : nullptr;
     if (!grown)
         error_raise(511);
-    stores.temp_list = grown;
-    stores.temp_capacity = static_cast<uint32_t>(capacity);
+    temporaries.entries = grown;
+    temporaries.capacity = static_cast<uint32_t>(capacity);
 }

@@ -1,6 +1,6 @@
 // The inside of the string stores, for the strings module and its own tests:
-// where characters live, the lists that keep them in address order, and the
-// temporary list's array. Program thread only (and start-up before it).
+// where characters live and the lists that keep them in address order.
+// Program thread only (and start-up before it).
 #pragma once
 
 #include <cstddef>
@@ -10,9 +10,6 @@
 #include "runtime/core/conventional_memory.h"
 #include "runtime/strings/string_descriptor.h"
 #include "runtime/strings/string_store.h"
-
-// Marks an entry whose string was released.
-inline string_descriptor* const EMPTY_ENTRY = reinterpret_cast<string_descriptor*>(~uintptr_t{0});
 
 // A store's list of strings (heap list, low-memory list): entries in
 // address order, released ones holding EMPTY_ENTRY. The array has
@@ -41,10 +38,6 @@ struct string_stores {
     uint32_t low_used = LOW_AREA_UNUSED;  // characters grow upwards from 256
     uint32_t low_top = LOW_AREA_SIZE;     // headers grow downwards from here
     string_list low_list;
-    // The temporary list, in creation order; entry 0 is never used. Its
-    // count, temp_count, is public: every statement end reads it.
-    string_descriptor** temp_list = nullptr;
-    uint32_t temp_capacity = 0;
 };
 
 extern string_stores stores;
@@ -68,33 +61,6 @@ void low_area_compact(uint32_t need);
 void low_header_update(string_descriptor* d);
 // Takes a 4-byte header below low_top for d.
 void low_header_take(string_descriptor* d, int critical_number);
-
-// Doubles the temporary list (critical error 511 when it cannot); out of
-// line so that the inlined registration stays small.
-[[gnu::cold, gnu::noinline]] void temp_list_grow();
-
-// Every temporary passes through these two, so they inline: the slot that
-// the next temporary will take, once the list has room for it, and its
-// entry.
-inline uint32_t temp_next_slot()
-{
-    if (temp_count > stores.temp_capacity) [[unlikely]]
-        temp_list_grow();
-    return temp_count;
-}
-inline void temp_enlist(string_descriptor* d)
-{
-    stores.temp_list[temp_count++] = d;
-}
-
-// Empties a temporary's entry; the count drops past trailing empty entries
-// so that the statement's release has less to walk.
-inline void temp_unlist(uint32_t slot)
-{
-    stores.temp_list[slot] = EMPTY_ENTRY;
-    while (temp_count > 1 && stores.temp_list[temp_count - 1] == EMPTY_ENTRY)
-        --temp_count;
-}
 
 // Copies n bytes between strings that do not overlap. Most strings here are
 // a few characters long, where a library call costs more than the copy.

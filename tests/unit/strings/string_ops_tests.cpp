@@ -67,7 +67,7 @@ TEST_F(StringRuntime, JoinsGrowALeftTemporaryInPlaceOnlyWhenNothingFollowsIt)
             << c.what << ": the temporary operands go back, the join takes one unless it grew in place";
         uint32_t live = 0;
         for (uint32_t i = mark; i < temp_count; ++i)
-            live += stores.temp_list[i] != EMPTY_ENTRY;
+            live += temporaries.entries[i] != EMPTY_ENTRY;
         EXPECT_EQ(live, 1u) << c.what << ": only the join stays registered";
 
         // What comes next in the heap starts past the joined string.
@@ -203,7 +203,7 @@ TEST_F(StringRuntime, SubstringOfADisposableTemporaryWorksInPlace)
     string_descriptor* copy = string_mid(lit, 2, 1, true);
     EXPECT_NE(copy, lit);
     EXPECT_EQ(text_of(copy), "E");
-    EXPECT_EQ(stores.temp_list[lit_slot], EMPTY_ENTRY) << "the literal was released";
+    EXPECT_EQ(temporaries.entries[lit_slot], EMPTY_ENTRY) << "the literal was released";
 }
 
 TEST_F(StringRuntime, CodesAndBuiltStrings)

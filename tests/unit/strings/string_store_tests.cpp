@@ -232,7 +232,7 @@ TEST_F(StringRuntime, StatementWithMoreTemporariesThanTheFirstBlocksHold)
     for (uint32_t i = 0; i < count; ++i)
         made.push_back(i % 2 ? string_chr(static_cast<int32_t>(i & 255)) : string_from_literal("x", 1));
     EXPECT_EQ(temp_count, mark + count);
-    EXPECT_EQ(stores.temp_list[mark + count - 1], made.back());
+    EXPECT_EQ(temporaries.entries[mark + count - 1], made.back());
     EXPECT_EQ(made.back()->temp_slot, static_cast<int32_t>(mark + count - 1));
     EXPECT_EQ(std::set<string_descriptor*>(made.begin(), made.end()).size(), count);
 
