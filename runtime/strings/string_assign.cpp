@@ -43,9 +43,10 @@ static void assign_fixed(string_descriptor* dst, const string_descriptor* src)
 }
 
 // Takes over a temporary's characters and list entry; nothing is copied.
+// The common case of an assignment, so it makes no call on its usual path.
 static void assign_steal(string_descriptor* dst, string_descriptor* src)
 {
-    string_list& list = *store_of(dst).list;
+    string_list& list = dst->in_low_memory ? stores.low_list : stores.heap_list;
     list.entries[dst->list_slot] = EMPTY_ENTRY;
     list.entries[src->list_slot] = dst;
     dst->list_slot = src->list_slot;
@@ -55,7 +56,8 @@ static void assign_steal(string_descriptor* dst, string_descriptor* src)
     dst->chars = src->chars;
     dst->length = src->length;
     descriptor_recycle(src);
-    low_header_update(dst);
+    if (dst->low_memory_header)
+        low_header_update(dst);
 }
 
 // Whether dst can grow to new_length where it stands; adjusts the store's
@@ -97,14 +99,11 @@ static void relocate(string_descriptor* dst, int32_t new_length)
     store_set_used(store, store_used(store) + new_length);
 }
 
-string_descriptor* string_assign(string_descriptor* dst, string_descriptor* src)
+// Every assignment that copies characters.
+[[gnu::noinline]] static void assign_copy(string_descriptor* dst, string_descriptor* src)
 {
     if (dst->is_fixed) {
         assign_fixed(dst, src);
-    } else if (src->is_temporary && !src->is_fixed && !src->is_read_only &&
-               src->in_low_memory == dst->in_low_memory) {
-        assign_steal(dst, src);
-        return dst;
     } else if (src->length <= dst->length) {
         std::memmove(dst->chars, src->chars, src->length);
         dst->length = src->length;
@@ -119,5 +118,14 @@ string_descriptor* string_assign(string_descriptor* dst, string_descriptor* src)
     if (src->is_temporary)
         string_free(src);
     low_header_update(dst);
+}
+
+string_descriptor* string_assign(string_descriptor* dst, string_descriptor* src)
+{
+    if (!dst->is_fixed && src->is_temporary && !src->is_fixed && !src->is_read_only &&
+        src->in_low_memory == dst->in_low_memory)
+        assign_steal(dst, src);
+    else
+        assign_copy(dst, src);
     return dst;
 }

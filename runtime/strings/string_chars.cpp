@@ -3,6 +3,7 @@
 
 #include "runtime/errors/error_raise.h"
 #include "runtime/strings/string_ops.h"
+#include "runtime/strings/string_stores.h"
 #include "runtime/strings/strings.h"
 
 string_descriptor* string_chr(int32_t code)
@@ -13,7 +14,7 @@ string_descriptor* string_chr(int32_t code)
         error_raise(5);
         return string_new(0, true);
     }
-    string_descriptor* d = string_new(1, true);
+    string_descriptor* d = heap_string_take(1, true);
     d->chars[0] = static_cast<uint8_t>(code);
     return d;
 }

@@ -6,25 +6,7 @@
 
 string_descriptor* string_new(uint32_t length, bool temporary)
 {
-    if (stores.heap_used + length + HEAP_SLACK > stores.heap_size)
-        heap_compact(size_t{length} + HEAP_SLACK);
-    string_list& list = stores.heap_list;
-    if (list.count > list.capacity) [[unlikely]]
-        string_list_compact(list, 510);
-    const uint32_t temp_slot = temporary ? temp_next_slot() : 0;
-    // Filled in one go, like a literal's descriptor: the flags are read
-    // together soon after.
-    string_descriptor* d = descriptor_slot();
-    *d = string_descriptor{.chars = stores.heap_base + stores.heap_used,
-                           .length = static_cast<int32_t>(length),
-                           .list_slot = list.count,
-                           .is_temporary = temporary,
-                           .temp_slot = static_cast<int32_t>(temp_slot)};
-    stores.heap_used += length + HEAP_SLACK;
-    list.entries[list.count++] = d;
-    if (temporary)
-        temp_enlist(d);
-    return d;
+    return heap_string_take(length, temporary);
 }
 
 string_descriptor* string_new_low(uint32_t length, bool temporary)
@@ -107,7 +89,7 @@ void string_free(string_descriptor* d)
 
 string_descriptor* string_temp_copy(const void* chars, int32_t length)
 {
-    string_descriptor* d = string_new(static_cast<uint32_t>(length), true);
+    string_descriptor* d = heap_string_take(static_cast<uint32_t>(length), true);
     bytes_copy(d->chars, static_cast<const uint8_t*>(chars), static_cast<size_t>(length));
     return d;
 }

@@ -62,6 +62,31 @@ void low_header_update(string_descriptor* d);
 // Takes a 4-byte header below low_top for d.
 void low_header_take(string_descriptor* d, int critical_number);
 
+// string_new itself, inline for the strings module's own operations, which
+// make a heap temporary for nearly every result.
+inline string_descriptor* heap_string_take(uint32_t length, bool temporary)
+{
+    if (stores.heap_used + length + HEAP_SLACK > stores.heap_size)
+        heap_compact(size_t{length} + HEAP_SLACK);
+    string_list& list = stores.heap_list;
+    if (list.count > list.capacity) [[unlikely]]
+        string_list_compact(list, 510);
+    const uint32_t temp_slot = temporary ? temp_next_slot() : 0;
+    // Filled in one go, like a literal's descriptor: the flags are read
+    // together soon after.
+    string_descriptor* d = descriptor_slot();
+    *d = string_descriptor{.chars = stores.heap_base + stores.heap_used,
+                           .length = static_cast<int32_t>(length),
+                           .list_slot = list.count,
+                           .is_temporary = temporary,
+                           .temp_slot = static_cast<int32_t>(temp_slot)};
+    stores.heap_used += length + HEAP_SLACK;
+    list.entries[list.count++] = d;
+    if (temporary)
+        temp_enlist(d);
+    return d;
+}
+
 // Copies n bytes between strings that do not overlap. Most strings here are
 // a few characters long, where a library call costs more than the copy.
 inline void bytes_copy(uint8_t* to, const uint8_t* from, size_t n)
