@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "runtime/strings/string_descriptor.h"
-#include "runtime/strings/temporaries.h"
+#include "runtime/strings/temporaries.h"  // string_from_literal, string_from_cstr, temp_release
 
 // A heap string of that length, characters uninitialised.
 string_descriptor* string_new(uint32_t length, bool temporary);

@@ -97,8 +97,10 @@ inline void string_release(string_descriptor* d)
 // that a condition's result can pass through the release.
 inline int32_t temp_release(uint32_t mark, int32_t value)
 {
-    // A release never touches the temporary list, so the count and the
-    // array stay in registers for the walk.
+    // Each entry leaves the list as the count drops past it, so string_free's
+    // emptying of the entry and its walk back over empty ones are not needed;
+    // nor does a release touch the list, so the count and the array stay in
+    // registers for the walk.
     string_descriptor** const entries = temporaries.entries;
     uint32_t count = temp_count;
     while (count > mark) {
