@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "runtime/strings/string_descriptor.h"
-#include "runtime/strings/temporaries.h"  // string_from_literal, string_from_cstr, temp_release
+#include "runtime/strings/string_release.h"  // string_free, temp_release
+#include "runtime/strings/temporaries.h"     // string_from_literal, string_from_cstr
 
 // A heap string of that length, characters uninitialised.
 string_descriptor* string_new(uint32_t length, bool temporary);
@@ -16,8 +17,6 @@ string_descriptor* string_new_low(uint32_t length, bool temporary);
 string_descriptor* string_new_fixed(uint8_t* memory, int32_t length, bool temporary);
 // Registers d as a temporary.
 string_descriptor* string_make_temporary(string_descriptor* d);
-// Releases d; legal for permanent strings at any time.
-void string_free(string_descriptor* d);
 // dst = src; consumes a temporary src.
 string_descriptor* string_assign(string_descriptor* dst, string_descriptor* src);
 

@@ -1,8 +1,7 @@
 // The temporary list: every string a statement builds is entered here in
-// creation order, and the statement's end releases them all in one step.
-// Literals are wrapped and released once per evaluation, so wrapping and
-// releasing are inline; the rare halves (growing the list, giving a heap or
-// low-memory string back to its store) stay out of line.
+// creation order, and the statement's end releases them all in one step
+// (string_release.h). Literals are wrapped once per evaluation, so wrapping
+// and registering are inline; growing the list stays out of line.
 // Program thread only (and start-up before it); nothing here is locked.
 #pragma once
 
@@ -76,38 +75,4 @@ inline string_descriptor* string_from_literal(const void* chars, int32_t length)
 inline string_descriptor* string_from_cstr(const char* text)
 {
     return string_from_literal(text, text ? static_cast<int32_t>(std::strlen(text)) : 0);
-}
-
-// Gives a heap or low-memory string's characters back to its store and
-// recycles its descriptor; its temporary entry is dealt with already.
-[[gnu::noinline]] void string_store_release(string_descriptor* d);
-
-// string_free after the temporary entry is dealt with. Literals and
-// fixed-length strings own no store space: their descriptor goes straight
-// back to the pool.
-inline void string_release(string_descriptor* d)
-{
-    if (d->is_fixed | d->is_read_only)
-        descriptor_recycle(d);
-    else
-        string_store_release(d);
-}
-
-// Releases every temporary registered at or above mark; returns value, so
-// that a condition's result can pass through the release.
-inline int32_t temp_release(uint32_t mark, int32_t value)
-{
-    // Each entry leaves the list as the count drops past it, so string_free's
-    // emptying of the entry and its walk back over empty ones are not needed;
-    // nor does a release touch the list, so the count and the array stay in
-    // registers for the walk.
-    string_descriptor** const entries = temporaries.entries;
-    uint32_t count = temp_count;
-    while (count > mark) {
-        string_descriptor* d = entries[--count];
-        if (d != EMPTY_ENTRY)
-            string_release(d);
-    }
-    temp_count = count;
-    return value;
 }
