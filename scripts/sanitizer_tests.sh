@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The tests again under the sanitizers, each build in its own folder:
 # unit, integration and end-to-end with AddressSanitizer and
-# UndefinedBehaviorSanitizer (leak checking on), unit and integration with
+# UndefinedBehaviorSanitizer (leak checking on), the same three with
 # ThreadSanitizer, then every fuzz target for DQ7_FUZZ_SECONDS (30) seconds
 # from its seed corpus. Run by scripts/test.sh, which provides the X server.
 set -euo pipefail
@@ -28,9 +28,9 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --timeout 300 -L 'unit|integration|e2e'
 
 echo "== ThreadSanitizer"
-configure_and_build build-tsan "unit_tests integration_tests" -DDQ7_TESTS=ON -DDQ7_THREAD_SANITIZER=ON
+configure_and_build build-tsan "unit_tests integration_tests e2e_tests" -DDQ7_TESTS=ON -DDQ7_THREAD_SANITIZER=ON
 TEST_TMPDIR="$work/tsan" TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
-  ctest --test-dir build-tsan --output-on-failure --timeout 300 -L 'unit|integration'
+  ctest --test-dir build-tsan --output-on-failure --timeout 300 -L 'unit|integration|e2e'
 
 echo "== Fuzz targets, ${fuzz_seconds} s each"
 fuzz_targets=(typed_number_fuzz number_text_fuzz string_statements_fuzz file_ops_fuzz save_load_fuzz)
