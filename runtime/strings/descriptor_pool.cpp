@@ -33,14 +33,22 @@ string_descriptor* descriptor_from_block()
     return &descriptors.block[descriptors.block_used++];
 }
 
+string_descriptor** descriptor_array_resize(string_descriptor** array, uint64_t entries, uint64_t limit,
+                                            int critical_number)
+{
+    auto* resized = entries <= limit
+                        ? static_cast<string_descriptor**>(std::realloc(array, entries * sizeof(string_descriptor*)))
+                        : nullptr;
+    if (!resized)
+        error_raise(critical_number);
+    return resized;
+}
+
 void descriptor_free_stack_grow()
 {
-    auto* grown = static_cast<string_descriptor**>(
-        std::realloc(descriptors.free_stack, uint64_t{descriptors.free_capacity} * 2 * sizeof(string_descriptor*)));
-    if (!grown)
-        error_raise(508);
-    descriptors.free_stack = grown;
-    descriptors.free_capacity *= 2;
+    const uint64_t capacity = uint64_t{descriptors.free_capacity} * 2;
+    descriptors.free_stack = descriptor_array_resize(descriptors.free_stack, capacity, UINT32_MAX, 508);
+    descriptors.free_capacity = static_cast<uint32_t>(capacity);
 }
 
 uint32_t descriptor_free_count()

@@ -64,6 +64,12 @@ inline void descriptor_recycle(string_descriptor* d)
     descriptors.free_stack[descriptors.free_top++] = d;
 }
 
+// An array of descriptor pointers (the free stack, the temporary list, a
+// store's list) reallocated to `entries` entries; when that passes `limit`
+// or memory runs out, the critical error ends the process.
+string_descriptor** descriptor_array_resize(string_descriptor** array, uint64_t entries, uint64_t limit,
+                                            int critical_number);
+
 // Descriptors waiting on the free stack (for tests and measurements).
 uint32_t descriptor_free_count();
 

@@ -52,14 +52,8 @@ void string_list_compact(string_list& list, int critical_number)
     }
     list.count = live;
     if (live >= list.capacity / 2) {
-        int64_t capacity = int64_t{list.capacity} * 2;
-        auto* grown = capacity < INT32_MAX
-                          ? static_cast<string_descriptor**>(
-                                std::realloc(list.entries, (capacity + 1) * sizeof(string_descriptor*)))
-                          : nullptr;
-        if (!grown)
-            error_raise(critical_number);
-        list.entries = grown;
+        const int64_t capacity = int64_t{list.capacity} * 2;
+        list.entries = descriptor_array_resize(list.entries, capacity + 1, INT32_MAX, critical_number);
         list.capacity = static_cast<int32_t>(capacity);
     }
 }

@@ -2,22 +2,12 @@
 // inline registration calls.
 #include "runtime/strings/temporaries.h"
 
-#include <cstdlib>
-
-#include "runtime/errors/error_raise.h"
-
 temporary_list temporaries;
 uint32_t temp_count = 1;
 
 void temp_list_grow()
 {
-    uint64_t capacity = uint64_t{temporaries.capacity} * 2;
-    auto* grown = capacity < UINT32_MAX
-                      ? static_cast<string_descriptor**>(
-                            std::realloc(temporaries.entries, (capacity + 1) * sizeof(string_descriptor*)))
-                      : nullptr;
-    if (!grown)
-        error_raise(511);
-    temporaries.entries = grown;
+    const uint64_t capacity = uint64_t{temporaries.capacity} * 2;
+    temporaries.entries = descriptor_array_resize(temporaries.entries, capacity + 1, UINT32_MAX, 511);
     temporaries.capacity = static_cast<uint32_t>(capacity);
 }
