@@ -22,9 +22,7 @@ void string_stores_init()
     descriptor_pool_init();
     string_list_init(stores.heap_list);
     string_list_init(stores.low_list);
-    temporaries.capacity = STRING_LIST_INITIAL_CAPACITY;
-    temporaries.entries = static_cast<string_descriptor**>(std::calloc(temporaries.capacity + 1, sizeof(string_descriptor*)));
-    temp_count = 1;
+    temporaries_init(STRING_LIST_INITIAL_CAPACITY);
     stores.heap_size = STRING_HEAP_INITIAL_SIZE;
     stores.heap_base = static_cast<uint8_t*>(std::malloc(stores.heap_size));
     stores.heap_used = 0;

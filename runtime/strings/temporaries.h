@@ -25,6 +25,8 @@ extern temporary_list temporaries;
 // The temporary list's count: temporaries 1 .. temp_count - 1 are live.
 extern uint32_t temp_count;
 
+// An empty list with room for `capacity` temporaries (the strings' start).
+void temporaries_init(uint32_t capacity);
 // Doubles the temporary list (critical error 511 when it cannot).
 [[gnu::cold, gnu::noinline]] void temp_list_grow();
 
