@@ -9,6 +9,7 @@
 #include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
 #include "runtime/platform/window_extras.h"
+#include "runtime/platform/window_identity.h"
 
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 400;
@@ -102,6 +103,7 @@ void platform_window_run(int argc, char** argv, const char* title, const window_
     // The close control only reports; FreeGLUT must not end the process.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutCreateWindow(title);
+    platform_window_identity_set();
     // Pause and Break, and on some platforms the close control, need more
     // than the window library offers.
     platform_window_extras_attach(handlers);
