@@ -1,6 +1,6 @@
 // The Windows build of the game, dq7.exe, under Wine in the same X server:
-// the title screen, a new record saved beside the executable, and the close
-// control ending it with status 0.
+// the title screen, a new record saved beside the executable, the close
+// control ending it with status 0, and the game's icon on its window.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/e2e/icon_pictures.h"
 #include "tests/e2e/screen_text.h"
 #include "tests/e2e/x11_fixture.h"
 
@@ -74,4 +75,20 @@ TEST_F(WindowsGame, TitleScreenThenANewRecordSavedBesideTheExeThenCloseEndsWithS
     ASSERT_TRUE(game_wait(game, 20000, status)) << "still running after the close request";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The icon the executable carries is the window class's: Wine hands a
+// window's class icon to the X server as the window's icon, where it must
+// be the icon theme's 32-pixel picture (the size Windows gives a class
+// icon), not Wine's default.
+TEST_F(WindowsGame, WindowClassShowsTheGamesIcon)
+{
+    start();
+    const icon_picture expected = png_file_picture(std::string(DQ7_ICON_THEME_DIR) + "/32x32/apps/dq7.png");
+    ASSERT_EQ(expected.width, 32);
+    std::vector<icon_picture> icon;
+    EXPECT_TRUE(eventually([&] {
+        icon = window_icon_pictures(display, window);
+        return picture_of_size(icon, 32) == expected;
+    })) << "the window's icon is not the game's (" << icon.size() << " pictures)";
 }
