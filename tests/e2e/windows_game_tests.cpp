@@ -78,17 +78,20 @@ TEST_F(WindowsGame, TitleScreenThenANewRecordSavedBesideTheExeThenCloseEndsWithS
 }
 
 // The icon the executable carries is the window class's: Wine hands a
-// window's class icon to the X server as the window's icon, where it must
-// be the icon theme's 32-pixel picture (the size Windows gives a class
-// icon), not Wine's default.
+// window's class icons to the X server as the window's icon, where they
+// must be the icon theme's pictures at the sizes Windows gives a class
+// icon (32 pixels) and its small icon (16), not Wine's default.
 TEST_F(WindowsGame, WindowClassShowsTheGamesIcon)
 {
     start();
-    const icon_picture expected = png_file_picture(std::string(DQ7_ICON_THEME_DIR) + "/32x32/apps/dq7.png");
-    ASSERT_EQ(expected.width, 32);
-    std::vector<icon_picture> icon;
-    EXPECT_TRUE(eventually([&] {
-        icon = window_icon_pictures(display, window);
-        return picture_of_size(icon, 32) == expected;
-    })) << "the window's icon is not the game's (" << icon.size() << " pictures)";
+    for (int size : {16, 32}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        const icon_picture expected = png_file_picture(std::string(DQ7_ICON_THEME_DIR) + "/" + name + "/apps/dq7.png");
+        ASSERT_EQ(expected.width, size);
+        std::vector<icon_picture> icon;
+        EXPECT_TRUE(eventually([&] {
+            icon = window_icon_pictures(display, window);
+            return picture_of_size(icon, size) == expected;
+        })) << "the window's " << name << " icon is not the game's (" << icon.size() << " pictures)";
+    }
 }
