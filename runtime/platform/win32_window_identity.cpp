@@ -4,16 +4,17 @@
 
 // The executable's icon (compiled in from win32_resources.rc.in) is already
 // the window class's large icon: FreeGLUT registers its class with the icon
-// of this name. Here the class gets it again explicitly, in case the
-// library ever stops looking it up, and the small picture for the caption
-// and the task bar's small icons, which Windows would otherwise shrink from
-// the large one instead of taking the 16-pixel picture drawn for that size.
+// of this name. Here the class is given both of its icons explicitly, each
+// the picture drawn for its size (32 pixels for the task bar and Alt+Tab,
+// 16 for the caption and small task bar buttons at the usual settings),
+// rather than leaving the small one to what the system derives, or the
+// large one to the library's lookup.
 void platform_window_identity_set()
 {
     HWND window = WindowFromDC(wglGetCurrentDC());
-    HINSTANCE executable = GetModuleHandleA(nullptr);
     if (!window)
         return;
+    HINSTANCE executable = GetModuleHandleA(nullptr);
     const struct {
         int slot, width_metric, height_metric;
     } icons[] = {
