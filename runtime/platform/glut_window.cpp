@@ -103,10 +103,12 @@ void platform_window_run(int argc, char** argv, const char* title, const window_
     // The close control only reports; FreeGLUT must not end the process.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutCreateWindow(title);
-    platform_window_identity_set();
     // Pause and Break, and on some platforms the close control, need more
     // than the window library offers.
     platform_window_extras_attach(handlers);
+    // After the watch: FreeGLUT returns only once the window is shown, and
+    // a Pause pressed while its class and icon travel must not go unseen.
+    platform_window_identity_set();
     handlers.created();
 
     glutDisplayFunc(handlers.draw);
