@@ -29,11 +29,11 @@ fi
 # (/usr/share/emscripten/cache), so nothing is built into it.
 export NODE_PATH=/usr/share/nodejs
 
-# The native glyph generator (FreeType and the fonts come from the game's own
-# set-up packages).
-if [[ ! -x build/bin/glyph_generator ]]; then
+# The native build-time generators (FreeType, libpng and the fonts come from
+# the game's own set-up packages).
+if [[ ! -x build/bin/glyph_generator || ! -x build/bin/icon_generator ]]; then
   [[ -f build/CMakeCache.txt ]] || scripts/setup.sh
-  cmake --build build --target glyph_generator
+  cmake --build build --target glyph_generator icon_generator
 fi
 
 toolchain=$root/scripts/web/emscripten-toolchain.cmake
@@ -48,6 +48,7 @@ fi
 
 if [[ ! -f build-web/CMakeCache.txt ]]; then
   cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DDQ7_WEB_PREFIX="$prefix" -DDQ7_HOST_GLYPH_GENERATOR="$root/build/bin/glyph_generator" -DDQ7_TESTS=ON
+    -DDQ7_WEB_PREFIX="$prefix" -DDQ7_HOST_GLYPH_GENERATOR="$root/build/bin/glyph_generator" \
+    -DDQ7_HOST_ICON_GENERATOR="$root/build/bin/icon_generator" -DDQ7_TESTS=ON
 fi
 cmake --build build-web "$@"

@@ -1,7 +1,11 @@
 // The game installed as a desktop program into a fresh prefix: the files a
-// desktop needs, and the launcher, started from another folder, opening the
-// game, which keeps its save files beside the installed executable.
+// desktop needs; the launcher, started from another folder, opening the
+// game, which keeps its save files beside the installed executable; and the
+// game's window telling the desktop whose it is.
 #include <gtest/gtest.h>
+// After GoogleTest, whose names Xlib's macros (None, Bool) would take.
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/icon_pictures.h"
 #include "tests/e2e/x11_fixture.h"
 
 namespace fs = std::filesystem;
@@ -131,4 +136,61 @@ TEST_F(InstalledGame, MenuEntryAndLauncherStartTheGameWhichSavesBesideTheInstall
     ASSERT_TRUE(game_wait(game, 10000, status)) << "still running after the close request";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The installed game's window, as a desktop sees it: the class its menu
+// entry names, the process and machine it runs on, and the icon theme's
+// pictures as its icon; its title stays the program's own.
+TEST_F(InstalledGame, WindowNamesItsMenuEntryItsProcessAndShowsTheInstalledIcon)
+{
+    ASSERT_EQ(run(CMAKE_COMMAND_PATH, {"--install", DQ7_BUILD_DIR, "--prefix", prefix}), 0);
+    const std::string entry = read_file(prefix + "/share/applications/dq7.desktop");
+    EXPECT_EQ(entry_value(entry, "StartupWMClass"), "dq7");
+
+    // The launcher execs the game: the process started here is the game's.
+    game = game_start(elsewhere, {}, prefix + "/bin/dq7");
+    ASSERT_GT(game.pid, 0);
+    window = window_find(display, "Untitled", 10000);
+    ASSERT_NE(window, 0u) << "the installed game opened no window titled Untitled";
+    // The game tells them right after the window appears, the icon last, as
+    // a window manager would see them come.
+    std::vector<icon_picture> icon;
+    ASSERT_TRUE(eventually([&] { return !(icon = window_icon_pictures(display, window)).empty(); }))
+        << "the window has no _NET_WM_ICON";
+
+    XClassHint class_hint{};
+    ASSERT_TRUE(XGetClassHint(display, window, &class_hint)) << "the window has no WM_CLASS";
+    const std::string instance = class_hint.res_name ? class_hint.res_name : "";
+    const std::string class_name = class_hint.res_class ? class_hint.res_class : "";
+    XFree(class_hint.res_name);
+    XFree(class_hint.res_class);
+    EXPECT_EQ(instance, "dq7");
+    EXPECT_EQ(class_name, entry_value(entry, "StartupWMClass"));
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                                 XA_CARDINAL, &type, &format, &count, &left, &data),
+              Success);
+    ASSERT_TRUE(data && format == 32 && count == 1) << "the window has no _NET_WM_PID";
+    EXPECT_EQ(*reinterpret_cast<unsigned long*>(data), static_cast<unsigned long>(game.pid));
+    XFree(data);
+
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    XTextProperty machine{};
+    ASSERT_TRUE(XGetWMClientMachine(display, window, &machine) && machine.value)
+        << "the window has no WM_CLIENT_MACHINE";
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(machine.value), machine.nitems), host);
+    XFree(machine.value);
+
+    // Every size of the icon theme, pixel for pixel, opaque.
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        const icon_picture installed = png_file_picture(prefix + "/share/icons/hicolor/" + name + "/apps/dq7.png");
+        ASSERT_EQ(installed.width, size) << name;
+        EXPECT_TRUE(picture_of_size(icon, size) == installed) << "the window's " << name << " icon differs";
+    }
 }

@@ -1,6 +1,6 @@
 // The Windows build of the game, dq7.exe, under Wine in the same X server:
-// the title screen, a new record saved beside the executable, and the close
-// control ending it with status 0.
+// the title screen, a new record saved beside the executable, the close
+// control ending it with status 0, and the game's icon on its window.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/e2e/icon_pictures.h"
 #include "tests/e2e/screen_text.h"
 #include "tests/e2e/x11_fixture.h"
 
@@ -74,4 +75,23 @@ TEST_F(WindowsGame, TitleScreenThenANewRecordSavedBesideTheExeThenCloseEndsWithS
     ASSERT_TRUE(game_wait(game, 20000, status)) << "still running after the close request";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The icon the executable carries is the window class's: Wine hands a
+// window's class icons to the X server as the window's icon, where they
+// must be the icon theme's pictures at the sizes Windows gives a class
+// icon (32 pixels) and its small icon (16), not Wine's default.
+TEST_F(WindowsGame, WindowClassShowsTheGamesIcon)
+{
+    start();
+    for (int size : {16, 32}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        const icon_picture expected = png_file_picture(std::string(DQ7_ICON_THEME_DIR) + "/" + name + "/apps/dq7.png");
+        ASSERT_EQ(expected.width, size);
+        std::vector<icon_picture> icon;
+        EXPECT_TRUE(eventually([&] {
+            icon = window_icon_pictures(display, window);
+            return picture_of_size(icon, size) == expected;
+        })) << "the window's " << name << " icon is not the game's (" << icon.size() << " pictures)";
+    }
 }

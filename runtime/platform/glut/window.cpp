@@ -9,6 +9,7 @@
 #include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
 #include "runtime/platform/window_extras.h"
+#include "runtime/platform/window_identity.h"
 
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 400;
@@ -105,6 +106,9 @@ void platform_window_run(int argc, char** argv, const char* title, const window_
     // Pause and Break, and on some platforms the close control, need more
     // than the window library offers.
     platform_window_extras_attach(handlers);
+    // After the watch: FreeGLUT returns only once the window is shown, and
+    // a Pause pressed while its class and icon travel must not go unseen.
+    platform_window_identity_set();
     handlers.created();
 
     glutDisplayFunc(handlers.draw);
