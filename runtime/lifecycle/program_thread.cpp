@@ -22,8 +22,9 @@ static void arithmetic_fault_handler(int)
 
 void program_prologue()
 {
-    // long double is already the x87 80-bit format on this platform, so the
-    // 64-bit mantissa needs no precision switch.
+    // No precision switch: where `extended` is the processor's 80-bit long
+    // double, x86-64 threads start with the x87 rounding to 64 mantissa
+    // bits; elsewhere the software type rounds to 64 bits itself.
     std::signal(SIGFPE, arithmetic_fault_handler);
     temp_mark = temp_count;
 }
