@@ -14,7 +14,6 @@
 
 #include <bit>
 #include <cfloat>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -38,18 +37,19 @@ struct x87_extended {
     uint16_t sign_exponent = 0; // bit 15 the sign, bits 0-14 the exponent biased by 16383
 
     // Construction and conversion as for a built-in floating-point type,
-    // so that one expression serves both forms of `extended`.
+    // so that one expression serves both forms of `extended`: exact from
+    // numbers, rounded once to float or double.
     x87_extended() = default;
-    x87_extended(float value) : x87_extended(x87_from_float(value)) {}
-    x87_extended(double value) : x87_extended(x87_from_double(value)) {}
-    x87_extended(int value) : x87_extended(x87_from_int64(value)) {}
-    x87_extended(long value) : x87_extended(x87_from_int64(value)) {}
-    x87_extended(long long value) : x87_extended(x87_from_int64(value)) {}
-    x87_extended(unsigned value) : x87_extended(x87_from_uint64(value)) {}
-    x87_extended(unsigned long value) : x87_extended(x87_from_uint64(value)) {}
-    x87_extended(unsigned long long value) : x87_extended(x87_from_uint64(value)) {}
-    explicit operator double() const { return x87_to_double(*this); }
-    explicit operator float() const { return x87_to_float(*this); }
+    x87_extended(float value);
+    x87_extended(double value);
+    x87_extended(int value);
+    x87_extended(long value);
+    x87_extended(long long value);
+    x87_extended(unsigned value);
+    x87_extended(unsigned long value);
+    x87_extended(unsigned long long value);
+    explicit operator double() const;
+    explicit operator float() const;
 };
 
 // The value with exactly these fields.
@@ -70,12 +70,12 @@ x87_extended operator-(x87_extended a);
 // Comparison as the processor compares: -0 equals +0, a NaN (or an
 // encoding the processor refuses) is unordered with everything.
 int x87_compare(x87_extended a, x87_extended b);  // -1, 0, 1, or 2 when unordered
-inline bool operator==(x87_extended a, x87_extended b) { return x87_compare(a, b) == 0; }
-inline bool operator!=(x87_extended a, x87_extended b) { return x87_compare(a, b) != 0; }
-inline bool operator<(x87_extended a, x87_extended b) { return x87_compare(a, b) == -1; }
-inline bool operator>(x87_extended a, x87_extended b) { return x87_compare(a, b) == 1; }
-inline bool operator<=(x87_extended a, x87_extended b) { int c = x87_compare(a, b); return c == -1 || c == 0; }
-inline bool operator>=(x87_extended a, x87_extended b) { int c = x87_compare(a, b); return c == 1 || c == 0; }
+bool operator==(x87_extended a, x87_extended b);
+bool operator!=(x87_extended a, x87_extended b);
+bool operator<(x87_extended a, x87_extended b);
+bool operator>(x87_extended a, x87_extended b);
+bool operator<=(x87_extended a, x87_extended b);
+bool operator>=(x87_extended a, x87_extended b);
 
 bool x87_isinf(x87_extended value);
 bool x87_isnan(x87_extended value);
@@ -106,8 +106,10 @@ inline x87_extended x87_from_image(const uint8_t* bytes)
 }
 
 // The one `extended` of this target, and the operations that differ
-// between its two forms.
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+// between its two forms. DQ7_SOFTWARE_EXTENDED takes the software type even
+// where the processor has the format, so that a native build runs the whole
+// runtime as a target without it does.
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && !defined(DQ7_SOFTWARE_EXTENDED)
 using extended = long double;
 constexpr bool EXTENDED_IN_HARDWARE = true;
 
@@ -122,24 +124,17 @@ inline extended extended_from_image(const uint8_t* bytes)
     std::memcpy(&value, bytes, EXTENDED_IMAGE_SIZE);
     return value;
 }
-
-inline bool extended_isinf(extended value) { return std::isinf(value); }
-inline bool extended_isnan(extended value) { return std::isnan(value); }
 #else
 using extended = x87_extended;
 constexpr bool EXTENDED_IN_HARDWARE = false;
 
 inline void extended_image(extended value, uint8_t* bytes) { x87_image(value, bytes); }
 inline extended extended_from_image(const uint8_t* bytes) { return x87_from_image(bytes); }
-inline bool extended_isinf(extended value) { return x87_isinf(value); }
-inline bool extended_isnan(extended value) { return x87_isnan(value); }
 #endif
 
-// The decimal reading is the same code on every target, the processor's
-// library has no part in it.
-inline extended extended_from_decimal(std::string_view text)
-{
-    uint8_t image[EXTENDED_IMAGE_SIZE];
-    x87_image(x87_from_decimal(text), image);
-    return extended_from_image(image);
-}
+bool extended_isinf(extended value);
+bool extended_isnan(extended value);
+
+// Decimal text as x87_from_decimal reads it: the same code on every target,
+// the C library has no part in it.
+extended extended_from_decimal(std::string_view text);

@@ -235,3 +235,10 @@ x87_extended x87_from_decimal(std::string_view text)
     return x87_pack(negative, round_to_format(u128_shift_left(quotient, leading), 127 - leading + binary_exponent,
                                               sticky, X87_FORMAT));
 }
+
+extended extended_from_decimal(std::string_view text)
+{
+    uint8_t image[EXTENDED_IMAGE_SIZE];
+    x87_image(x87_from_decimal(text), image);
+    return extended_from_image(image);
+}

@@ -1,6 +1,8 @@
 // The 80-bit type's arithmetic and conversions in software, result for
 // result as the x87 computes them in its default mode (64-bit precision,
 // round to nearest, every exception masked).
+#include <cmath>
+
 #include "runtime/core/x87_rounding.h"
 
 namespace {
@@ -371,4 +373,39 @@ double x87_to_double(x87_extended value)
 float x87_to_float(x87_extended value)
 {
     return std::bit_cast<float>(static_cast<uint32_t>(narrow(value, SINGLE_FORMAT, 23)));
+}
+
+x87_extended::x87_extended(float value) : x87_extended(x87_from_float(value)) {}
+x87_extended::x87_extended(double value) : x87_extended(x87_from_double(value)) {}
+x87_extended::x87_extended(int value) : x87_extended(x87_from_int64(value)) {}
+x87_extended::x87_extended(long value) : x87_extended(x87_from_int64(value)) {}
+x87_extended::x87_extended(long long value) : x87_extended(x87_from_int64(value)) {}
+x87_extended::x87_extended(unsigned value) : x87_extended(x87_from_uint64(value)) {}
+x87_extended::x87_extended(unsigned long value) : x87_extended(x87_from_uint64(value)) {}
+x87_extended::x87_extended(unsigned long long value) : x87_extended(x87_from_uint64(value)) {}
+x87_extended::operator double() const { return x87_to_double(*this); }
+x87_extended::operator float() const { return x87_to_float(*this); }
+
+bool operator==(x87_extended a, x87_extended b) { return x87_compare(a, b) == 0; }
+bool operator!=(x87_extended a, x87_extended b) { return x87_compare(a, b) != 0; }
+bool operator<(x87_extended a, x87_extended b) { return x87_compare(a, b) == -1; }
+bool operator>(x87_extended a, x87_extended b) { return x87_compare(a, b) == 1; }
+bool operator<=(x87_extended a, x87_extended b) { const int c = x87_compare(a, b); return c == -1 || c == 0; }
+bool operator>=(x87_extended a, x87_extended b) { const int c = x87_compare(a, b); return c == 1 || c == 0; }
+
+// Infinity and NaN tests of this target's `extended`, whichever form it
+// has: the overload for its type is the one taken.
+[[maybe_unused]] static bool is_infinite(long double value) { return std::isinf(value); }
+[[maybe_unused]] static bool is_infinite(x87_extended value) { return x87_isinf(value); }
+[[maybe_unused]] static bool is_nan(long double value) { return std::isnan(value); }
+[[maybe_unused]] static bool is_nan(x87_extended value) { return x87_isnan(value); }
+
+bool extended_isinf(extended value)
+{
+    return is_infinite(value);
+}
+
+bool extended_isnan(extended value)
+{
+    return is_nan(value);
 }

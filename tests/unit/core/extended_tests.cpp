@@ -31,15 +31,31 @@ std::string show(x87_extended v)
     return text;
 }
 
-// The target's own extended with that image, and back.
-extended native(x87_extended v)
+// The processor's own 80-bit long double, where it has one: the reference
+// the software type is held to, whichever type `extended` is here.
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#define PROCESSOR_HAS_X87 1
+long double processor(x87_extended v)
 {
     uint8_t image[EXTENDED_IMAGE_SIZE];
     x87_image(v, image);
-    return extended_from_image(image);
+    long double value = 0;
+    std::memcpy(&value, image, EXTENDED_IMAGE_SIZE);
+    return value;
 }
 
-x87_extended soft(extended v)
+x87_extended from_processor(long double v)
+{
+    uint8_t image[EXTENDED_IMAGE_SIZE];
+    std::memcpy(image, &v, EXTENDED_IMAGE_SIZE);
+    return x87_from_image(image);
+}
+#else
+#define PROCESSOR_HAS_X87 0
+#endif
+
+// This target's `extended` as the software type.
+x87_extended as_software(extended v)
 {
     uint8_t image[EXTENDED_IMAGE_SIZE];
     extended_image(v, image);
@@ -77,6 +93,8 @@ const arithmetic_case ARITHMETIC[] = {
     {'-', "3FFF:8000000000000000", "3FBE:8000000000000001", "3FFE:FFFFFFFFFFFFFFFF", "a little more than halfway below 1"},
     {'-', "3FFF:8000000000000000", "3FFE:FFFFFFFFFFFFFFFF", "3FBF:8000000000000000", "cancellation is exact"},
     {'+', "3FFF:8000000000000000", "3F7F:8000000000000001", "3FFF:8000000000000000", "a term far below is only a sticky bit"},
+    {'+', "3FFF:8000000000000000", "3FBF:8000000000000001", "3FFF:8000000000000001",
+     "1 + 2^-64 + 2^-127: above halfway by less than a quadruple-precision step"},
     {'-', "4000:8000000000000000", "3FBF:8000000000000001", "3FFF:FFFFFFFFFFFFFFFF", "a sticky bit below a borrow"},
     {'+', "7FFE:FFFFFFFFFFFFFFFF", "7FFE:FFFFFFFFFFFFFFFF", "7FFF:8000000000000000", "overflow gives infinity"},
     {'*', "7FFE:FFFFFFFFFFFFFFFF", "3FFF:8000000000000001", "7FFF:8000000000000000", "the largest value times a little over 1"},
@@ -169,6 +187,8 @@ const decimal_case DECIMAL[] = {
     {"18446744073709551615", "403E:FFFFFFFFFFFFFFFF", "2^64 - 1 fits"},
     {"18446744073709551617", "403F:8000000000000000", "2^64 + 1 ties to even"},
     {"18446744073709551619", "403F:8000000000000002", "2^64 + 3 ties up to even"},
+    {"18446744073709551617.0000000000000000000000000000000001", "403F:8000000000000001",
+     "a hair above 2^64 + 1"},
     {"1E400", "452F:DA763FC8CB9FF9E6", "1E400"},
     {"-2.5E-4000", "8C18:C34CD067E3060730", "-2.5E-4000"},
     {"1.18973149535723176502E4932", "7FFE:FFFFFFFFFFFFFFFF", "the largest value"},
@@ -205,9 +225,9 @@ TEST(Extended, ArithmeticRoundsOnceLikeTheX87)
     for (const auto& c : ARITHMETIC) {
         const x87_extended a = parse(c.a), b = parse(c.b), expected = parse(c.result);
         EXPECT_EQ(show(apply(c.op, a, b)), show(expected)) << c.a << ' ' << c.op << ' ' << c.b << ": " << c.what;
-        if constexpr (EXTENDED_IN_HARDWARE) {
-            EXPECT_EQ(show(soft(apply(c.op, native(a), native(b)))), show(expected)) << "the processor: " << c.what;
-        }
+#if PROCESSOR_HAS_X87
+        EXPECT_EQ(show(from_processor(apply(c.op, processor(a), processor(b)))), show(expected)) << "the processor: " << c.what;
+#endif
     }
 }
 
@@ -216,16 +236,16 @@ TEST(Extended, NarrowingRoundsOnceToDoubleAndFloat)
     for (const auto& c : TO_DOUBLE) {
         const x87_extended v = parse(c.value);
         EXPECT_EQ(std::bit_cast<uint64_t>(static_cast<double>(v)), c.bits) << c.value << ": " << c.what;
-        if constexpr (EXTENDED_IN_HARDWARE) {
-            EXPECT_EQ(std::bit_cast<uint64_t>(static_cast<double>(native(v))), c.bits) << "the processor: " << c.what;
-        }
+#if PROCESSOR_HAS_X87
+        EXPECT_EQ(std::bit_cast<uint64_t>(static_cast<double>(processor(v))), c.bits) << "the processor: " << c.what;
+#endif
     }
     for (const auto& c : TO_FLOAT) {
         const x87_extended v = parse(c.value);
         EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(v)), c.bits) << c.value << ": " << c.what;
-        if constexpr (EXTENDED_IN_HARDWARE) {
-            EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(native(v))), c.bits) << "the processor: " << c.what;
-        }
+#if PROCESSOR_HAS_X87
+        EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(processor(v))), c.bits) << "the processor: " << c.what;
+#endif
     }
 }
 
@@ -285,10 +305,10 @@ TEST(Extended, DecimalTextRoundsOnceTo64Bits)
 {
     for (const auto& c : DECIMAL) {
         EXPECT_EQ(show(x87_from_decimal(c.text)), c.image) << '"' << c.text << "\": " << c.what;
-        EXPECT_EQ(show(soft(extended_from_decimal(c.text))), c.image) << c.text;
-        if constexpr (EXTENDED_IN_HARDWARE) {
-            EXPECT_EQ(show(soft(std::strtold(c.text, nullptr))), c.image) << "the C library: " << c.text;
-        }
+        EXPECT_EQ(show(as_software(extended_from_decimal(c.text))), c.image) << c.text;
+#if PROCESSOR_HAS_X87
+        EXPECT_EQ(show(from_processor(std::strtold(c.text, nullptr))), c.image) << "the C library: " << c.text;
+#endif
     }
 }
 
@@ -316,8 +336,9 @@ x87_extended random_operand(std::mt19937_64& random)
 
 TEST(Extended, RandomSweepMatchesTheProcessor)
 {
-    if constexpr (!EXTENDED_IN_HARDWARE)
-        GTEST_SKIP() << "no 80-bit processor type here to compare with; the tables above stand for it";
+#if !PROCESSOR_HAS_X87
+    GTEST_SKIP() << "no 80-bit processor type here to compare with; the tables above stand for it";
+#else
     std::mt19937_64 random(20);
     int failures = 0;
     for (int i = 0; i < 200000 && failures < 10; ++i) {
@@ -329,33 +350,34 @@ TEST(Extended, RandomSweepMatchesTheProcessor)
                 b = x87_make(b.mantissa | uint64_t{1} << 63, static_cast<uint16_t>(exponent | (b.sign_exponent & 0x8000)));
         }
         for (char op : {'+', '-', '*', '/'}) {
-            const x87_extended mine = apply(op, a, b), theirs = soft(apply(op, native(a), native(b)));
+            const x87_extended mine = apply(op, a, b), theirs = from_processor(apply(op, processor(a), processor(b)));
             if (!same(mine, theirs)) {
                 ADD_FAILURE() << show(a) << ' ' << op << ' ' << show(b) << ": " << show(mine) << " instead of " << show(theirs);
                 ++failures;
             }
         }
-        const double d = static_cast<double>(a), hd = static_cast<double>(native(a));
-        const float f = static_cast<float>(a), hf = static_cast<float>(native(a));
+        const double d = static_cast<double>(a), hd = static_cast<double>(processor(a));
+        const float f = static_cast<float>(a), hf = static_cast<float>(processor(a));
         EXPECT_EQ(std::bit_cast<uint64_t>(d), std::bit_cast<uint64_t>(hd)) << show(a);
         EXPECT_EQ(std::bit_cast<uint32_t>(f), std::bit_cast<uint32_t>(hf)) << show(a);
         const int order = x87_compare(a, b);
-        const extended na = native(a), nb = native(b);
+        const long double na = processor(a), nb = processor(b);
         EXPECT_EQ(order, na < nb ? -1 : na > nb ? 1 : na == nb ? 0 : 2) << show(a) << " <> " << show(b);
         const uint64_t bits = random();
         const double any_double = std::bit_cast<double>(bits);
         if (!std::isnan(any_double)) {
-            EXPECT_EQ(show(x87_extended(any_double)), show(soft(extended(any_double))));
+            EXPECT_EQ(show(x87_extended(any_double)), show(from_processor(any_double)));
         }
         const float any_float = std::bit_cast<float>(static_cast<uint32_t>(bits));
         if (!std::isnan(any_float)) {
-            EXPECT_EQ(show(x87_extended(any_float)), show(soft(extended(any_float))));
+            EXPECT_EQ(show(x87_extended(any_float)), show(from_processor(any_float)));
         }
         const uint64_t integer = bits >> (random() % 64);
-        EXPECT_EQ(show(x87_extended(static_cast<unsigned long long>(integer))), show(soft(extended(integer))));
+        EXPECT_EQ(show(x87_extended(static_cast<unsigned long long>(integer))), show(from_processor(static_cast<long double>(integer))));
         EXPECT_EQ(show(x87_extended(-static_cast<long long>(integer >> 1))),
-                  show(soft(extended(-static_cast<long long>(integer >> 1)))));
+                  show(from_processor(static_cast<long double>(-static_cast<long long>(integer >> 1)))));
     }
+#endif
 }
 
 #if defined(__SIZEOF_INT128__)
@@ -372,12 +394,13 @@ std::string decimal_of(unsigned __int128 n)
 
 TEST(Extended, RandomDecimalsMatchTheCLibrary)
 {
-    if constexpr (!EXTENDED_IN_HARDWARE)
-        GTEST_SKIP() << "no 80-bit C library reading here to compare with; the table above stands for it";
+#if !PROCESSOR_HAS_X87
+    GTEST_SKIP() << "no 80-bit C library reading here to compare with; the table above stands for it";
+#else
     std::mt19937_64 random(4932);
     int failures = 0;
     auto check = [&](const std::string& text) {
-        const x87_extended mine = x87_from_decimal(text), theirs = soft(std::strtold(text.c_str(), nullptr));
+        const x87_extended mine = x87_from_decimal(text), theirs = from_processor(std::strtold(text.c_str(), nullptr));
         if (!same(mine, theirs) && failures++ < 10)
             ADD_FAILURE() << '"' << text << "\": " << show(mine) << " instead of " << show(theirs);
     };
@@ -412,6 +435,7 @@ TEST(Extended, RandomDecimalsMatchTheCLibrary)
         std::string below = decimal_of(n - 1);
         check(below + ".999999999999999999999999999999999999999" + exponent);
     }
+#endif
 #endif
 }
 
