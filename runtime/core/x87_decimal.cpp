@@ -95,7 +95,11 @@ u128 top_bits(const big& n, bool& sticky)
         top = u128_shift_left(top, 1);
         top.lo |= bit(i);
     }
-    for (int64_t i = length - 129; i >= 0 && !sticky; --i)
+    // Below them: the whole limbs first, then the bits of the limb they end in.
+    const int64_t below = length - 128;
+    for (int64_t limb = 0; limb < below / 32 && !sticky; ++limb)
+        sticky = n[static_cast<size_t>(limb)] != 0;
+    for (int64_t i = below / 32 * 32; i < below && !sticky; ++i)
         sticky = bit(i);
     return top;
 }

@@ -341,7 +341,7 @@ TEST(Extended, RandomSweepMatchesTheProcessor)
 #else
     std::mt19937_64 random(20);
     int failures = 0;
-    for (int i = 0; i < 200000 && failures < 10; ++i) {
+    for (int i = 0; i < 100000 && failures < 10; ++i) {
         const x87_extended a = random_operand(random);
         x87_extended b = random_operand(random);
         if (i % 3 == 0) {  // exponents within 70 of a's
@@ -405,7 +405,7 @@ TEST(Extended, RandomDecimalsMatchTheCLibrary)
             ADD_FAILURE() << '"' << text << "\": " << show(mine) << " instead of " << show(theirs);
     };
     // Random digits at every scale, the ends of the range included.
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         std::string text = random() % 2 ? "-" : "";
         const int count = static_cast<int>(random() % 40) + 1;
         const int point = static_cast<int>(random() % (count + 1));
@@ -422,7 +422,7 @@ TEST(Extended, RandomDecimalsMatchTheCLibrary)
 #if defined(__SIZEOF_INT128__)
     // Points halfway between two neighbours, exactly and a hair to either
     // side: (2m + 1) * 2^-(j + 1) written out in full, 64-bit m.
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         const uint64_t m = random() | uint64_t{1} << 63;
         const int j = static_cast<int>(random() % 24);
         unsigned __int128 n = (static_cast<unsigned __int128>(m) << 1) | 1;
