@@ -111,7 +111,6 @@ inline x87_extended x87_from_image(const uint8_t* bytes)
 // runtime as a target without it does.
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && !defined(DQ7_SOFTWARE_EXTENDED)
 using extended = long double;
-constexpr bool EXTENDED_IN_HARDWARE = true;
 
 inline void extended_image(extended value, uint8_t* bytes)
 {
@@ -126,7 +125,6 @@ inline extended extended_from_image(const uint8_t* bytes)
 }
 #else
 using extended = x87_extended;
-constexpr bool EXTENDED_IN_HARDWARE = false;
 
 inline void extended_image(extended value, uint8_t* bytes) { x87_image(value, bytes); }
 inline extended extended_from_image(const uint8_t* bytes) { return x87_from_image(bytes); }
