@@ -5,6 +5,7 @@
 
 #include "game/play_record.h"
 #include "game/statements.h"
+#include "runtime/core/extended.h"
 #include "runtime/keyboard/inkey.h"
 #include "runtime/numbers/rnd_timer.h"
 #include "runtime/statements/randomize_statement.h"
@@ -12,8 +13,8 @@
 #include "runtime/numbers/text_to_number.h"
 #include "runtime/screen/cursor_statements.h"
 
-// Singles are computed at extended precision and rounded when stored.
-using extended = long double;
+// Singles are computed at extended precision (the 80-bit `extended`, the
+// same on every target) and rounded when stored.
 
 // INT of an extended value: rounded to double, floored, stored as a single.
 static float int_of(extended value)

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "runtime/core/process_flags.h"
+#include "runtime/platform/float_precision.h"
 #include "runtime/platform/process.h"
 #include "runtime/statements/event_check.h"
 #include "runtime/strings/string_store.h"
@@ -22,8 +23,7 @@ static void arithmetic_fault_handler(int)
 
 void program_prologue()
 {
-    // long double is already the x87 80-bit format on this platform, so the
-    // 64-bit mantissa needs no precision switch.
+    platform_float_precision_extended();
     std::signal(SIGFPE, arithmetic_fault_handler);
     temp_mark = temp_count;
 }

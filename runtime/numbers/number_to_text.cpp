@@ -130,7 +130,7 @@ string_descriptor* double_to_text(double value)
     return float_to_text(value, DOUBLE_FORM);
 }
 
-string_descriptor* extended_to_text(long double value)
+string_descriptor* extended_to_text(extended value)
 {
     return double_to_text(static_cast<double>(value));
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "runtime/core/extended.h"
 #include "runtime/strings/string_descriptor.h"
 
 string_descriptor* int8_to_text(int8_t value);
@@ -20,4 +21,4 @@ string_descriptor* single_to_text(float value);
 // Up to 16 significant digits; 'D' before an exponent.
 string_descriptor* double_to_text(double value);
 // As the nearest double.
-string_descriptor* extended_to_text(long double value);
+string_descriptor* extended_to_text(extended value);

@@ -194,8 +194,9 @@ static size_t float_bytes(uint32_t bits)
 }
 
 // Stores a value in the target's own type; false when the value does not
-// fit it, which for a finite value means it overflowed to infinity.
-static bool store_float(long double value, uint32_t bits, uint32_t type_code, void* target)
+// fit it, which for a finite value means it overflowed to infinity. An
+// extended target holds the value's ten-byte image.
+static bool store_float(extended value, uint32_t bits, uint32_t type_code, void* target)
 {
     if (bits == 32) {
         float narrow = static_cast<float>(value);
@@ -208,9 +209,11 @@ static bool store_float(long double value, uint32_t bits, uint32_t type_code, vo
             return false;
         write_target(target, type_code, &narrow, 8);
     } else {
-        if (std::isinf(value))
+        if (extended_isinf(value))
             return false;
-        write_target(target, type_code, &value, 10);
+        uint8_t image[EXTENDED_IMAGE_SIZE];
+        extended_image(value, image);
+        write_target(target, type_code, image, EXTENDED_IMAGE_SIZE);
     }
     return true;
 }
@@ -323,29 +326,30 @@ static bool within_digit_limits(float_field field, const float_limits& limits)
 }
 
 // The accepted text's value in the target's type, converted once at the
-// target's own precision so a single is not rounded twice. An unfinished
-// exponent ('1E', '1E-') converts as the digits before it.
-static long double convert_float_text(const std::string& text, uint32_t bits)
+// target's own precision so a single is not rounded twice (a float or
+// double widens to extended exactly). An unfinished exponent ('1E', '1E-')
+// converts as the digits before it.
+static extended convert_float_text(const std::string& text, uint32_t bits)
 {
     if (bits == 32)
         return std::strtof(text.c_str(), nullptr);
     if (bits == 64)
         return std::strtod(text.c_str(), nullptr);
-    return std::strtold(text.c_str(), nullptr);
+    return extended_from_decimal(text);
 }
 
 static bool accept_float(std::string_view text, uint32_t type_code, void* target)
 {
     const uint32_t bits = type_code & TYPE_SIZE_MASK;
     const bool single = bits == 32;
-    const long double zero = 0;
-    write_target(target, type_code, &zero, float_bytes(bits));
+    const uint8_t zero[EXTENDED_IMAGE_SIZE] = {};
+    write_target(target, type_code, zero, float_bytes(bits));
     if (text.empty())
         return true;
 
     uint64_t literal = 0;
     if (ampersand_literal(text, literal))
-        return store_float(static_cast<long double>(literal), bits, type_code, target);
+        return store_float(extended(literal), bits, type_code, target);
 
     float_field field;
     if (!read_float_syntax(text, single, field))

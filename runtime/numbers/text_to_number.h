@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/core/extended.h"
 #include "runtime/strings/string_descriptor.h"
 
 // Type codes describing an INPUT target.
@@ -32,4 +33,4 @@ int ampersand_literal(std::string_view text, uint64_t& value);
 bool numeric_field_accept(std::string_view text, uint32_t type_code, void* target);
 
 // VAL: the number at the start of the string, forgivingly read.
-long double string_to_number(const string_descriptor* s);
+extended string_to_number(const string_descriptor* s);

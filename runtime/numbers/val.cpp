@@ -1,7 +1,6 @@
 // VAL: reads the number at the start of a string, skipping blanks and
 // stopping quietly at the first character that does not fit.
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -15,7 +14,7 @@ static bool in_base(char c, int base)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-static long double ampersand_value(const std::string& text)
+static extended ampersand_value(const std::string& text)
 {
     if (text.size() < 3)
         return 0;
@@ -43,10 +42,10 @@ static long double ampersand_value(const std::string& text)
         int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
         value = value * base + digit;
     }
-    return static_cast<long double>(value);
+    return extended(value);
 }
 
-long double string_to_number(const string_descriptor* s)
+extended string_to_number(const string_descriptor* s)
 {
     if (new_error)
         return 0;
@@ -89,9 +88,9 @@ long double string_to_number(const string_descriptor* s)
     // A whole number that fits 64 bits is returned exactly.
     if (fraction_digits.empty() && exponent == 0 && integer_digits.size() <= 19) {
         uint64_t value = std::strtoull(integer_digits.c_str(), nullptr, 10);
-        return negative ? -static_cast<long double>(value) : static_cast<long double>(value);
+        return negative ? -extended(value) : extended(value);
     }
-    // Otherwise as a normalised "d.ddd...E+x" for the platform's conversion.
+    // Otherwise as a normalised "d.ddd...E+x", rounded once to 80 bits.
     std::string digits = integer_digits + fraction_digits;
     int64_t point = static_cast<int64_t>(integer_digits.size());
     size_t lead = digits.find_first_not_of('0');
@@ -99,8 +98,8 @@ long double string_to_number(const string_descriptor* s)
     digits = digits.substr(lead);
     std::string normal = std::string(negative ? "-" : "") + digits[0] + "." + digits.substr(1) + "E" +
                          std::to_string(point - 1 + exponent);
-    const long double value = std::strtold(normal.c_str(), nullptr);
-    if (std::isinf(value)) {
+    const extended value = extended_from_decimal(normal);
+    if (extended_isinf(value)) {
         error_raise(6);
         return 0;
     }

@@ -58,21 +58,20 @@ uint64_t string_read_uint64(const string_descriptor* s) { return read_value<uint
 float string_read_single(const string_descriptor* s) { return read_value<float>(s); }
 double string_read_double(const string_descriptor* s) { return read_value<double>(s); }
 
-constexpr int32_t EXTENDED_BYTES = 10;
 constexpr int32_t EXTENDED_IMAGE_BYTES = 32;
 
-string_descriptor* string_make_extended(long double value)
+string_descriptor* string_make_extended(extended value)
 {
     string_descriptor* d = string_new(EXTENDED_IMAGE_BYTES, true);
     std::memset(d->chars, 0, EXTENDED_IMAGE_BYTES);
-    std::memcpy(d->chars, &value, EXTENDED_BYTES);
+    extended_image(value, d->chars);
     return d;
 }
 
-long double string_read_extended(const string_descriptor* s)
+extended string_read_extended(const string_descriptor* s)
 {
-    long double value = 0;
-    return read_image(s, &value, EXTENDED_BYTES, EXTENDED_IMAGE_BYTES) ? value : 0;
+    uint8_t image[EXTENDED_IMAGE_SIZE];
+    return read_image(s, image, EXTENDED_IMAGE_SIZE, EXTENDED_IMAGE_BYTES) ? extended_from_image(image) : extended{0};
 }
 
 static uint64_t bit_mask(int32_t bits)

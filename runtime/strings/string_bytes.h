@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "runtime/core/extended.h"
 #include "runtime/strings/string_descriptor.h"
 
 string_descriptor* string_make_int8(int8_t value);
@@ -18,7 +19,7 @@ string_descriptor* string_make_uint64(uint64_t value);
 string_descriptor* string_make_single(float value);
 string_descriptor* string_make_double(double value);
 // The 80-bit value followed by zeros: 32 bytes.
-string_descriptor* string_make_extended(long double value);
+string_descriptor* string_make_extended(extended value);
 // (bits + 7) / 8 bytes of the value masked to bits (1 to 64).
 string_descriptor* string_make_bits(uint64_t value, int32_t bits);
 // Error 5 and "" when the value's exponent has no MBF form.
@@ -36,7 +37,7 @@ uint64_t string_read_uint64(const string_descriptor* s);
 float string_read_single(const string_descriptor* s);
 double string_read_double(const string_descriptor* s);
 // The first 10 bytes; the string must hold at least 32.
-long double string_read_extended(const string_descriptor* s);
+extended string_read_extended(const string_descriptor* s);
 uint64_t string_read_bits(const string_descriptor* s, int32_t bits);
 int64_t string_read_signed_bits(const string_descriptor* s, int32_t bits);
 float string_read_mbf_single(const string_descriptor* s);

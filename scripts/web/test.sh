@@ -13,3 +13,13 @@ if ! ctest --test-dir build-web --verbose --timeout 900 >"$log" 2>&1; then
   exit 1
 fi
 grep -E '^[0-9]+: Test command|^[0-9]+: \[ +(PASSED|SKIPPED|FAILED) +\] [0-9]+ tests?|tests passed' "$log"
+
+# The differential check: the same table of statements under Node as
+# natively (and under Wine, when the Windows stage ran before this one).
+cmake --build build --target differential >/dev/null
+mkdir -p build/differential
+build/bin/differential > build/differential/native.txt
+node --no-experimental-fetch build-web/bin/differential.js > build/differential/node.txt
+outputs=(build/differential/native.txt build/differential/node.txt)
+[[ -s build/differential/wine.txt ]] && outputs+=(build/differential/wine.txt)
+scripts/differential_check.sh "${outputs[@]}"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows levels, run by scripts/test.sh with DISPLAY set to its Xvfb:
 # cross-builds the game and its tests, runs the unit and integration tests
-# under Wine (wine64) and then the end-to-end check of dq7.exe under Wine in
-# the same X server (build/bin/windows_e2e_tests, built by the native build).
+# under Wine (wine64), the differential check (the same table of statements
+# natively and under Wine, every line alike) and then the end-to-end check
+# of dq7.exe under Wine in the same X server (build/bin/windows_e2e_tests,
+# built by the native build).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 : "${DISPLAY:?the Windows levels need an X server; run scripts/test.sh}"
@@ -13,6 +15,13 @@ scripts/windows/build.sh --tests
 export WINEPREFIX=$PWD/build/windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [[ -f $WINEPREFIX/system.reg ]] || wineboot --init
 ctest --test-dir build/windows --output-on-failure --timeout 900
+# The differential outputs sit together in build/differential/, where the
+# other targets' runners add theirs to the same comparison.
+cmake --build build --target differential
+mkdir -p build/differential
+build/bin/differential > build/differential/native.txt
+wine build/windows/bin/differential.exe > build/differential/wine.txt
+scripts/differential_check.sh build/differential/native.txt build/differential/wine.txt
 cmake --build build --target windows_e2e_tests
 build/bin/windows_e2e_tests
 wineserver --wait || true

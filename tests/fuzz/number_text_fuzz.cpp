@@ -84,10 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(&wide, bytes, 8);
     if (std::isfinite(wide))
         check_real(taken(double_to_text(wide)), wide, 32, 5.0e-15L);
-    long double extended;
-    std::memcpy(&extended, bytes, 10);
-    const double nearest = static_cast<double>(extended);
-    if (std::isfinite(nearest) && taken(extended_to_text(extended)) != taken(double_to_text(nearest)))
+    const extended value = extended_from_image(bytes);
+    const double nearest = static_cast<double>(value);
+    if (std::isfinite(nearest) && taken(extended_to_text(value)) != taken(double_to_text(nearest)))
         std::abort();
     return 0;
 }

@@ -50,7 +50,7 @@ static void check_integer(const std::string& text, uint32_t type, const uint8_t*
 static void check_float(uint32_t type, const uint8_t* target)
 {
     const uint32_t bits = type & TYPE_SIZE_MASK;
-    long double value;
+    extended value;
     if (bits == 32) {
         float narrow;
         std::memcpy(&narrow, target, 4);
@@ -60,9 +60,9 @@ static void check_float(uint32_t type, const uint8_t* target)
         std::memcpy(&narrow, target, 8);
         value = narrow;
     } else {
-        std::memcpy(&value, target, sizeof value);
+        value = extended_from_image(target);
     }
-    if (!std::isfinite(value))
+    if (extended_isinf(value) || extended_isnan(value))
         std::abort();  // accepted a value that overflows the target
 }
 
@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     new_error = 0;
-    const long double value = string_to_number(string_from_literal(keys.data(), static_cast<int32_t>(keys.size())));
-    if (!std::isfinite(value) || (new_error != 0 && (new_error != 6 || value != 0)))
+    const extended value = string_to_number(string_from_literal(keys.data(), static_cast<int32_t>(keys.size())));
+    if (extended_isinf(value) || extended_isnan(value) || (new_error != 0 && (new_error != 6 || value != 0)))
         std::abort();
     new_error = 0;
     temp_release(1, 0);

@@ -70,8 +70,13 @@ TEST_F(NumberToText, DoubleValues)
     };
     for (const auto& c : cases)
         EXPECT_EQ(text_of(double_to_text(c.value)), c.text) << c.value;
-    EXPECT_EQ(text_of(extended_to_text(0.1L)), " .1");
-    EXPECT_EQ(text_of(extended_to_text(2.5L)), " 2.5");
+    EXPECT_EQ(text_of(extended_to_text(extended_from_decimal("0.1"))), " .1");
+    EXPECT_EQ(text_of(extended_to_text(2.5)), " 2.5");
+    // Rounded to the nearest double first: 2^-1075 ties to zero, one
+    // 80-bit step above it is the smallest double.
+    EXPECT_EQ(text_of(extended_to_text(extended_from_decimal("2.4703282292062327208828439643411068618E-324"))), " 0");
+    EXPECT_EQ(text_of(extended_to_text(extended_from_decimal("2.4703282292062327211506E-324"))),
+              " 4.940656458412465D-324");
 }
 
 TEST_F(NumberToText, Integers)

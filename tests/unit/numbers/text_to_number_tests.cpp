@@ -73,9 +73,9 @@ TEST_F(TextToNumber, DoubleTakesDExponentsAndItsOwnLimits)
         {"4.940656E-324", true},         {"4.9E-324", false},            {"1234567890.123456", true},
         {"1234567890.1234567", false},   {"12345678901234567890", true},
     });
-    long double wide = 0;
+    extended wide = 0;
     EXPECT_TRUE(numeric_field_accept("1.5", TYPE_EXTENDED, &wide));
-    EXPECT_EQ(wide, 1.5L);
+    EXPECT_TRUE(wide == extended(1.5));
 }
 
 // The whole value is judged, not a prefix of its digits: a text whose value
@@ -101,9 +101,9 @@ TEST_F(TextToNumber, TypedNumbersNeverOverflow)
             << typed.substr(0, length);
     }
     // Extended targets keep their own range: 1E400 fits in 80 bits.
-    EXPECT_EQ(accepted_value<long double>("1E400", TYPE_EXTENDED), 1e400L);
-    EXPECT_EQ(accepted_value<long double>("-2.5D-4000", TYPE_EXTENDED), -2.5e-4000L);
-    expect_judgements<long double>(TYPE_EXTENDED, {{"1E5000", false}, {"-1E5000", false}});
+    EXPECT_TRUE(accepted_value<extended>("1E400", TYPE_EXTENDED) == extended_from_decimal("1E400"));
+    EXPECT_TRUE(accepted_value<extended>("-2.5D-4000", TYPE_EXTENDED) == extended_from_decimal("-2.5E-4000"));
+    expect_judgements<extended>(TYPE_EXTENDED, {{"1E5000", false}, {"-1E5000", false}});
 }
 
 TEST_F(TextToNumber, IntegerBoundsBySize)
@@ -192,26 +192,26 @@ TEST_F(TextToNumber, Val)
 {
     struct val_case {
         const char* text;
-        long double value;
+        double value;
     };
     const val_case cases[] = {
         {"  12 34", 1234}, {"1.5E2xyz", 150}, {"&HFF", 255},   {"abc", 0},     {"-7", -7},
         {"0012", 12},      {".5", 0.5},       {"1D3", 1000},   {"&O17", 15},   {"&H", 0},
-        {"&", 0},          {"&X12", 0},       {"+3", 3},       {"1e-2", 0.01L}, {"12abc", 12},
+        {"&", 0},          {"&X12", 0},       {"+3", 3},       {"1e-2", 0.01},  {"12abc", 12},
         {"-0.25", -0.25},  {"\t9", 9},        {"&HFF  FF", 65535},
     };
     for (const auto& c : cases) {
         new_error = 0;
-        long double got = string_to_number(literal(c.text));
-        EXPECT_NEAR(static_cast<double>(got), static_cast<double>(c.value), 1e-12) << c.text;
+        const extended got = string_to_number(literal(c.text));
+        EXPECT_NEAR(static_cast<double>(got), c.value, 1e-12) << c.text;
         EXPECT_EQ(new_error, 0u) << c.text;
     }
     for (const char* overflow : {"&H1FFFFFFFFFFFFFFFF", "&O2777777777777777777777", "1E5000", "-9.9D99999"}) {
         new_error = 0;
-        EXPECT_EQ(string_to_number(literal(overflow)), 0) << overflow;
+        EXPECT_TRUE(string_to_number(literal(overflow)) == 0) << overflow;
         EXPECT_EQ(new_error, 6u) << overflow;
     }
     new_error = 0;
-    EXPECT_EQ(string_to_number(literal("&H00000000000000000FF")), 255) << "leading zeros are not significant";
-    EXPECT_EQ(string_to_number(literal("12345678901234567")), 12345678901234567.0L);
+    EXPECT_TRUE(string_to_number(literal("&H00000000000000000FF")) == 255) << "leading zeros are not significant";
+    EXPECT_TRUE(string_to_number(literal("12345678901234567")) == extended(12345678901234567ull));
 }

@@ -336,10 +336,12 @@ TEST_F(StringRuntime, ByteImagesAreLittleEndianAndReadBack)
     EXPECT_EQ(string_read_int64(string_make_int64(-1234567890123LL)), -1234567890123LL);
     EXPECT_EQ(string_read_double(string_make_double(0.1)), 0.1);
 
-    string_descriptor* extended = string_make_extended(1.5L);
-    EXPECT_EQ(extended->length, 32);
-    EXPECT_EQ(hex_of(extended).substr(20), std::string(44, '0'));
-    EXPECT_EQ(string_read_extended(extended), 1.5L);
+    // The ten-byte image of the 80-bit value nearest -1.1, then 22 zeros.
+    string_descriptor* image = string_make_extended(extended_from_decimal("-1.1"));
+    EXPECT_EQ(image->length, 32);
+    EXPECT_EQ(hex_of(image), "CDCCCCCCCCCCCC8CFFBF" + std::string(44, '0'));
+    EXPECT_TRUE(string_read_extended(image) == extended_from_decimal("-1.1"));
+    EXPECT_TRUE(string_read_extended(string_make_extended(1.5)) == extended(1.5));
 
     EXPECT_EQ(hex_of(string_make_bits(0x1FF, 9)), "FF01");
     EXPECT_EQ(hex_of(string_make_bits(0x3FF, 9)), "FF01");
