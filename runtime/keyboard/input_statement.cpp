@@ -257,7 +257,7 @@ static void input_end(input_session& in)
             const uint32_t seen = wake_sequence(program_wake);
             if (autodisplay.load() == 0 || stop_flag.load())
                 break;
-            wake_wait(program_wake, seen, INPUT_DISPLAY_WAIT_MS);
+            program_wait(seen, INPUT_DISPLAY_WAIT_MS);
         }
     }
     source_select(in.saved_source);
