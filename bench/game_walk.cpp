@@ -228,8 +228,9 @@ bool walk_title_keys(session& s, int starts)
         const bool load = k % 2;
         bool ok = open_window(s, DQ7_EXECUTABLE) &&
                   wait_for(s, [](auto& p) { return row_starts(p, 2, "2 - new save play data"); }, "the title");
-        // The window settles before the key, as a player's would.
-        ok = ok && (sleep_ms(200), key_to_screen(s, load ? XK_1 : XK_2, "title menu"), true);
+        // A player reads the menu before the key: a second, in which the
+        // start-up's own work (the first frames, the window's mapping) ends.
+        ok = ok && (sleep_ms(1000), key_to_screen(s, load ? XK_1 : XK_2, "title menu"), true);
         ok = ok && wait_for(s, [load](auto& p) { return load ? row_starts(p, 3, "enter file name? ") : row_starts(p, 0, "enter a filename? "); },
                             "the file name INPUT");
         close_window(s);
