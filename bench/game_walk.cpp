@@ -3,7 +3,8 @@
 //  - the CPU the process uses while it waits (title, file name INPUT, name
 //    entry, stake key, paused, y/n, results, an error dialog open);
 //  - key to screen: from the key event to the first changed pixels of the
-//    window, read whenever XDamage reports the window drawn;
+//    window, read whenever XDamage reports the window drawn, at each screen
+//    (the title menu's keys over fresh starts of the game);
 //  - peak resident memory.
 //   game_walk [seconds per wait] [extra rounds]
 #include <X11/extensions/XTest.h>
@@ -182,7 +183,7 @@ bool walk_new_record(session& s, int extra_rounds, long& title_peak_kb, long& pe
     bool ok = wait_for(s, [](auto& p) { return row_starts(p, 2, "2 - new save play data"); }, "the title");
     ok = ok && (measure_idle(s, "title"), true);
     title_peak_kb = process_peak_rss_kb(s.program.pid);
-    ok = ok && (type(s, "2"), wait_for(s, [](auto& p) { return row_starts(p, 0, "enter a filename? "); }, "the file name INPUT"));
+    ok = ok && (key_to_screen(s, XK_2, "title menu"), wait_for(s, [](auto& p) { return row_starts(p, 0, "enter a filename? "); }, "the file name INPUT"));
     ok = ok && (measure_idle(s, "file name INPUT"), true);
     ok = ok && (type_and_erase(s, 50, XK_a, "INPUT (file name)"), true);
     ok = ok && (type(s, "benchrec\r"), wait_for(s, [](auto& p) { return row_starts(p, 1, "enter money amount? "); }, "the money INPUT"));
@@ -219,11 +220,31 @@ bool walk_new_record(session& s, int extra_rounds, long& title_peak_kb, long& pe
     return ok;
 }
 
+// The title menu answers one key per start: `starts` fresh starts of the
+// game, each with 1 (load) or 2 (new record) at the title.
+bool walk_title_keys(session& s, int starts)
+{
+    for (int k = 0; k < starts; ++k) {
+        const bool load = k % 2;
+        bool ok = open_window(s, DQ7_EXECUTABLE) &&
+                  wait_for(s, [](auto& p) { return row_starts(p, 2, "2 - new save play data"); }, "the title");
+        // A player reads the menu before the key: a second, in which the
+        // start-up's own work (the first frames, the window's mapping) ends.
+        ok = ok && (sleep_ms(1000), key_to_screen(s, load ? XK_1 : XK_2, "title menu"), true);
+        ok = ok && wait_for(s, [load](auto& p) { return load ? row_starts(p, 3, "enter file name? ") : row_starts(p, 0, "enter a filename? "); },
+                            "the file name INPUT");
+        close_window(s);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 // An error dialog over the game: a file name in a folder that is not there.
 bool walk_to_dialog(session& s)
 {
     bool ok = wait_for(s, [](auto& p) { return row_starts(p, 2, "2 - new save play data"); }, "the title");
-    ok = ok && (type(s, "1"), wait_for(s, [](auto& p) { return row_starts(p, 3, "enter file name? "); }, "the file name INPUT"));
+    ok = ok && (key_to_screen(s, XK_1, "title menu"), wait_for(s, [](auto& p) { return row_starts(p, 3, "enter file name? "); }, "the file name INPUT"));
     if (!ok)
         return false;
     type(s, "nodir/x\r");
@@ -263,7 +284,8 @@ int main(int argc, char** argv)
     measure_idle(bare, "bare");
     const double bare_idle = idle_cpu.back().second;
     idle_cpu.clear();
-    const size_t game_keys = 150 + 3 * (1 + static_cast<size_t>(extra_rounds));
+    const int title_starts = 20;
+    const size_t game_keys = 150 + 3 * (1 + static_cast<size_t>(extra_rounds)) + 2 + title_starts;
     for (size_t k = 0; k < game_keys; ++k)
         key_to_screen(bare, XK_a, "bare");
     const std::vector<double> bare_keys = key_times["bare"];
@@ -277,14 +299,18 @@ int main(int argc, char** argv)
     close_window(s);
     walked = walked && open_window(s, DQ7_EXECUTABLE) && walk_to_dialog(s);
     close_window(s);
+    walked = walked && walk_title_keys(s, title_starts);
 
     for (const auto& [wait_name, percent] : idle_cpu)
         table_row("CPU while waiting: " + wait_name, format("%.2f%% of one core", percent),
                   format("%.2f%% (bare window idle)", bare_idle), "<= 1%");
+    // Every screen answers as fast as the bare window: the goal's p95 is the
+    // bare window's in this run.
+    const std::string screen_goal = format("median <= 5 ms, p95 <= %.1f ms (bare p95)", quantile(bare_keys, 0.95));
     table_row("key to screen (XTest key -> first changed pixels)", key_summary(all_key_times), key_summary(bare_keys),
-              "median <= 10 ms, p95 <= 20 ms");
+              screen_goal);
     for (const auto& [wait_name, times] : key_times)
-        table_row("  key to screen at " + wait_name, key_summary(times), "-", "-");
+        table_row("  key to screen at " + wait_name, key_summary(times), "-", screen_goal);
     auto memory_row = [&](const std::string& when, long peak_kb) {
         if (peak_kb > 0 && bare_peak_kb > 0)
             table_row("peak resident memory " + when,

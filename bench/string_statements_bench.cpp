@@ -99,14 +99,14 @@ static void compare_literal_runtime(benchmark::State& state)
     string_descriptor* k = variable("2");
     int32_t hits = 0;
     for (auto _ : state) {
-        hits += string_condition(string_equal(k, string_from_literal("1", 1)));
+        hits += string_condition(string_equal(k, string_literal<"1">()));
         benchmark::DoNotOptimize(hits);
     }
 }
 BENCHMARK(compare_literal_runtime)->Name("c_compare_literal/runtime")->Apply(fixed_iterations);
 
-// The runtime wraps the literal in a descriptor that points at it and copies
-// nothing, so the baseline compares with a view of the literal; the baseline
+// The runtime's literal is a constant descriptor that points at its bytes,
+// so the baseline compares with a view of the literal; the baseline
 // of a statement that builds a new string (MID$, CHR$, +) builds a
 // std::string.
 static void compare_literal_baseline(benchmark::State& state)

@@ -31,14 +31,15 @@ static void print_name_slots()
 // One bet key: its letter, the divisor of the stake (0: all the cash) and
 // the source lines of its key test and its stake.
 struct bet_key {
-    const char* letter;
+    string_descriptor* letter;
     float divisor;
     uint32_t test_line, stake_line;
 };
 
 static const bet_key bet_keys[] = {
-    {"a", 0, 218, 221},   {"h", 2, 224, 226},   {"f", 4, 230, 232},   {"t", 3, 236, 238},  {"e", 8, 242, 244},
-    {"s", 16, 248, 250},  {"r", 32, 254, 256},  {"x", 64, 260, 262},  {"o", 128, 266, 268},
+    {text<"a">(), 0, 218, 221},  {text<"h">(), 2, 224, 226},   {text<"f">(), 4, 230, 232},
+    {text<"t">(), 3, 236, 238},  {text<"e">(), 8, 242, 244},   {text<"s">(), 16, 248, 250},
+    {text<"r">(), 32, 254, 256}, {text<"x">(), 64, 260, 262},  {text<"o">(), 128, 266, 268},
 };
 
 void game_program_body()
@@ -50,21 +51,21 @@ title:
     L(1);
     cls(0, 0, 0);
     S(2);
-    print_text_item("dq7");
+    print_text_item(text<"dq7">());
     print_line_end();
     S(3);
-    print_text_item("1 - load save play data");
+    print_text_item(text<"1 - load save play data">());
     print_line_end();
     S(4);
-    print_text_item("2 - new save play data");
+    print_text_item(text<"2 - new save play data">());
     print_line_end();
     S(5);
     for (;;) {
         string_assign(game.key_text, inkey());
         S(7);
-        if (IF_TEXT(string_equal(game.key_text, text("1")), 8))
+        if (IF_TEXT(string_equal(game.key_text, text<"1">()), 8))
             goto load;
-        if (IF_TEXT(string_equal(game.key_text, text("2")), 9))
+        if (IF_TEXT(string_equal(game.key_text, text<"2">()), 9))
             goto new_record;
     }
 
@@ -73,13 +74,13 @@ new_record:
     // the new save file 36-45.
     L(11);
     for (int k = 1; k <= 20; ++k) {
-        string_assign(game.name_slots[k], text(" "));
+        string_assign(game.name_slots[k], text<" ">());
         S(11 + k);
     }
     cls(0, 0, 0);
     S(33);
-    input_one("enter a filename", game.save_file_name, TYPE_STRING, 34);
-    input_one("enter money amount", game.cash, TYPE_SINGLE, 35);
+    input_one(text<"enter a filename">(), game.save_file_name, TYPE_STRING, 34);
+    input_one(text<"enter money amount">(), game.cash, TYPE_SINGLE, 35);
     save_new_record();
 
 name_screen:
@@ -88,7 +89,7 @@ name_screen:
     L(46);
     cls(0, 0, 0);
     S(47);
-    print_text_item("enter your username (up to 20 characters): ");
+    print_text_item(text<"enter your username (up to 20 characters): ">());
     print_name_slots();
     print_line_end();
     S(48);
@@ -112,14 +113,14 @@ name_entry:
         }
         for (int k = 1; k <= 20; ++k) {
             if (IF_NUMBER(*game.entry_position == k, 104 + k))
-                string_assign(game.name_slots[k], text(" "));
+                string_assign(game.name_slots[k], text<" ">());
             S(104 + k);
         }
         *game.entry_position = static_cast<float>(extended{*game.entry_position} - 1);
         S(125);
         goto name_screen;
     }
-    if (IF_TEXT(string_not_equal(game.key_text, text("")), 128)) {
+    if (IF_TEXT(string_not_equal(game.key_text, text<"">()), 128)) {
         if (IF_NUMBER(*game.entry_position == 20, 129))
             goto name_entry;
         *game.entry_position = static_cast<float>(extended{*game.entry_position} + 1);
@@ -137,7 +138,7 @@ load:
     // Lines 153-204: file name 154, the save file read 155-184, name slots
     // from their codes 185-204.
     L(153);
-    input_one("enter file name", game.save_file_name, TYPE_STRING, 154);
+    input_one(text<"enter file name">(), game.save_file_name, TYPE_STRING, 154);
     load_record();
 
 main_screen:
@@ -146,31 +147,31 @@ main_screen:
     L(207);
     cls(0, 0, 0);
     S(208);
-    print_text_item("Username:");
+    print_text_item(text<"Username:">());
     print_name_slots();
     print_line_end();
     S(210);
-    print_text_item("bet how much? or a = ALL h = 1/2 t = 1/3 f = 1/4 e = 1/8 s = 1/16");
+    print_text_item(text<"bet how much? or a = ALL h = 1/2 t = 1/3 f = 1/4 e = 1/8 s = 1/16">());
     print_line_end();
     S(211);
-    print_text_item("r = 1/32 x = 1/64 o = 1/128");
+    print_text_item(text<"r = 1/32 x = 1/64 o = 1/128">());
     print_line_end();
     S(212);
-    print_text_item("g = save game data");
+    print_text_item(text<"g = save game data">());
     print_line_end();
     S(213);
-    print_text_item("total cash:");
+    print_text_item(text<"total cash:">());
     print_number_item(*game.cash);
-    print_text_item("$");
+    print_text_item(text<"$">());
     print_line_end();
     S(214);
     for (;;) {
         string_assign(game.key_text, inkey());
         S(216);
-        if (IF_TEXT(string_equal(game.key_text, text("g")), 217))
+        if (IF_TEXT(string_equal(game.key_text, text<"g">()), 217))
             goto save;
         for (const bet_key& key : bet_keys) {
-            if (!IF_TEXT(string_equal(game.key_text, text(key.letter)), key.test_line))
+            if (!IF_TEXT(string_equal(game.key_text, key.letter), key.test_line))
                 continue;
             if (key.divisor == 0) {
                 *game.bet = *game.cash;
@@ -191,22 +192,22 @@ stake_taken:
     L(275);
     *game.cash = static_cast<float>(extended{*game.cash} - *game.bet);
     S(276);
-    print_text_item("lose: ");
+    print_text_item(text<"lose: ">());
     print_number_item(*game.bet);
-    print_text_item("$");
+    print_text_item(text<"$">());
     print_line_end();
     S(277);
-    print_text_item("use last numbers?(y/n)");
+    print_text_item(text<"use last numbers?(y/n)">());
     print_line_end();
     S(278);
     for (;;) {
         string_assign(game.key_text, inkey());
         S(280);
-        if (IF_TEXT(string_equal(game.key_text, text("y")), 281))
+        if (IF_TEXT(string_equal(game.key_text, text<"y">()), 281))
             goto last_numbers;
-        if (IF_TEXT(string_equal(game.key_text, text("Y")), 282))
+        if (IF_TEXT(string_equal(game.key_text, text<"Y">()), 282))
             goto last_numbers;
-        if (IF_TEXT(string_not_equal(game.key_text, text("")), 283))
+        if (IF_TEXT(string_not_equal(game.key_text, text<"">()), 283))
             goto new_numbers;
     }
 
@@ -214,7 +215,7 @@ last_numbers:
     // Lines 285-296: the last guesses read 286-294, shown 296.
     L(285);
     load_last_numbers();
-    print_text_item("last numbers: ");
+    print_text_item(text<"last numbers: ">());
     for (int k = 1; k <= 7; ++k)
         print_number_item(game.guesses[k]);
     print_line_end();
@@ -225,12 +226,13 @@ new_numbers:
     // Lines 298-320: prompt 299, seven guesses 300-320 (three lines each:
     // label, INPUT, range test).
     L(298);
-    print_text_item("guess 7 numbers(0 - 50)");
+    print_text_item(text<"guess 7 numbers(0 - 50)">());
     print_line_end();
     S(299);
     for (int k = 1; k <= 7; ++k) {
-        static const char* const prompts[8] = {nullptr,      "number 1: ", "number 2: ", "number 3: ",
-                                               "number 4: ", "number 5: ", "number 6: ", "number 7: "};
+        static string_descriptor* const prompts[8] = {
+            nullptr,               text<"number 1: ">(), text<"number 2: ">(), text<"number 3: ">(),
+            text<"number 4: ">(), text<"number 5: ">(), text<"number 6: ">(), text<"number 7: ">()};
         const uint32_t label_line = 300 + 3 * (k - 1);
     ask_again:
         L(label_line);
@@ -302,19 +304,19 @@ payout:
         print_number_item(game.drawn[k]);
     print_line_end();
     S(445);
-    print_text_item("matched");
+    print_text_item(text<"matched">());
     print_number_item(*game.matched_count);
-    print_text_item("numbers");
+    print_text_item(text<"numbers">());
     print_line_end();
     S(446);
-    print_text_item("earned: ");
+    print_text_item(text<"earned: ">());
     print_number_item(*game.earned);
-    print_text_item("$");
+    print_text_item(text<"$">());
     print_line_end();
     S(447);
-    print_text_item("total cash: ");
+    print_text_item(text<"total cash: ">());
     print_number_item(*game.cash);
-    print_text_item("$");
+    print_text_item(text<"$">());
     print_line_end();
     S(448);
     save_cash(449);
@@ -335,13 +337,13 @@ out_of_money:
     *game.cash = 0;
     S(456);
     save_cash(457);
-    print_text_item("you are out of money");
+    print_text_item(text<"you are out of money">());
     print_line_end();
     S(461);
     for (;;) {
         string_assign(game.key_text, inkey());
         S(463);
-        if (IF_TEXT(string_not_equal(game.key_text, text("")), 464))
+        if (IF_TEXT(string_not_equal(game.key_text, text<"">()), 464))
             goto title;
     }
 
@@ -349,7 +351,7 @@ save:
     // Lines 469-500: the whole record saved 470-499, message 500.
     L(469);
     save_all();
-    print_text_item("save data saved");
+    print_text_item(text<"save data saved">());
     print_line_end();
     S(500);
     goto main_screen;

@@ -2,18 +2,18 @@
 
 #include "runtime/keyboard/input_statement.h"
 
-void print_text_item(const char* literal)
+void print_text_item(string_descriptor* literal)
 {
     string_descriptor* item = string_new(0, false);
-    string_assign(item, text(literal));
+    string_assign(item, literal);
     print_item(item);
     string_free(item);
 }
 
-void input_one(const char* prompt, void* target, uint32_t type, uint32_t line)
+void input_one(string_descriptor* prompt, void* target, uint32_t type, uint32_t line)
 {
-    print_string(text(prompt), false);
-    print_string(text("? "), false);
+    print_string(prompt, false);
+    print_string(text<"? ">(), false);
     input_arguments[1] = {target, type};
     input_statement(1, true);
     S(line);

@@ -6,6 +6,7 @@
 #include "runtime/statements/statement.h"
 #include "runtime/screen/print_statement.h"
 #include "runtime/strings/string_ops.h"
+#include "runtime/strings/strings.h"
 
 // The end of the statement at source line `line`.
 inline void S(uint32_t line)
@@ -36,16 +37,17 @@ inline bool IF_NUMBER(bool holds, uint32_t line)
     return taken;
 }
 
-// A string literal as a temporary.
-inline string_descriptor* text(const char* literal)
+// A string literal of the program: text<"1">(), one constant per literal.
+template <literal_text T>
+constexpr string_descriptor* text()
 {
-    return string_from_cstr(literal);
+    return string_literal<T>();
 }
 
 // A PRINT item of literal text. The game keeps such text in a permanent
 // string of its own while printing it.
-void print_text_item(const char* literal);
+void print_text_item(string_descriptor* literal);
 
 // PRINT prompt; "? " and INPUT of one variable, then the program's end if
 // it was stopped while waiting.
-void input_one(const char* prompt, void* target, uint32_t type, uint32_t line);
+void input_one(string_descriptor* prompt, void* target, uint32_t type, uint32_t line);

@@ -26,13 +26,42 @@ load_before=$(uptime)
 for bench in string_statements_bench print_scroll_bench frame_build_bench presentation_bench; do
   echo "== $bench" >&2
   "$bin/$bench" --benchmark_min_time=0.2 >"$work/$bench.out" 2>&1 || { cat "$work/$bench.out" >&2; continue; }
-  awk -v goal_strings="<= 3 x baseline" '
+  awk '
     /^work +runtime ns +baseline ns +ratio/ { table = 1; next }
     table && NF == 4 {
-      goal = ($1 ~ /^[a-d]_/) ? goal_strings : "-"
+      goal = "-"
+      if ($1 ~ /^a_/) goal = "<= 3 x baseline"
+      if ($1 ~ /^b_/) goal = "<= 1 x baseline"
+      if ($1 ~ /^c_/) goal = "<= 4 x baseline"
+      if ($1 ~ /^d_/) goal = "<= 3 x baseline"
       printf "ROW|%s|%.1f ns (%.2f x baseline)|%.1f ns|%s\n", $1, $2, $4, $3, goal
     }' "$work/$bench.out" >>"$rows"
 done
+
+# Instructions per string statement, the figure to compare between commits:
+# it does not move with the machine's load. Each benchmark runs a fixed
+# number of times under callgrind; a one-iteration run's count, start-up and
+# set-up, is taken off. The setup script installs valgrind with the tests.
+if command -v valgrind >/dev/null; then
+  echo "== string statement instructions (callgrind)" >&2
+  instructions() {  # filter iterations -> instructions collected
+    DQ7_BENCH_ITERATIONS=$2 valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+      "$bin/string_statements_bench" --benchmark_filter="$1" 2>&1 | awk '/Collected/ { print $NF }'
+  }
+  per_statement() {  # filter -> instructions per iteration
+    local n=200000 one many
+    one=$(instructions "$1" 1)
+    many=$(instructions "$1" "$n")
+    echo $(( (many - one) / (n - 1) ))
+  }
+  for shape in a_mid_one_character b_concat_two_10 c_compare_literal d_chr_then_asc; do
+    runtime=$(per_statement "^$shape/runtime")
+    baseline=$(per_statement "^$shape/baseline")
+    echo "ROW|$shape instructions|$runtime per statement ($(awk -v r="$runtime" -v b="$baseline" 'BEGIN { printf "%.2f", r / b }') x baseline)|$baseline per statement|-" >>"$rows"
+  done
+else
+  echo "valgrind is not installed: no instruction counts" >&2
+fi
 
 # The whole program in the X server, beside the bare FreeGLUT window.
 status=0

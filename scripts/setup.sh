@@ -20,6 +20,8 @@ tests=no
 if [[ $tests == yes ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev xvfb xauth xdotool x11-apps x11-utils imagemagick
     desktop-file-utils)
+  # The benchmarks' instruction counts.
+  packages+=(valgrind)
   # The sanitizer builds and the fuzz targets (libFuzzer comes with clang).
   packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 fi

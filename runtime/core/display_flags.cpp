@@ -7,7 +7,20 @@ std::atomic<int32_t> force_redraw{0};
 std::atomic<int32_t> builder_hold{0};
 std::atomic<uint8_t> snapshot_valid{0};
 std::atomic<uint8_t> page_changed{0};
+std::atomic<uint8_t> program_waiting{0};
 wake_signal display_wake;
+
+bool program_wait(uint32_t seen, int64_t timeout_ms)
+{
+    program_waiting.store(1);
+    // A change made before the wait is now whole: the display loop may be
+    // holding it back for the rest of its burst.
+    if (page_changed.load() != 0)
+        wake_notify(display_wake);
+    const bool woken = wake_wait(program_wake, seen, timeout_ms);
+    program_waiting.store(0);
+    return woken;
+}
 
 void display_loop_wake()
 {
@@ -21,6 +34,7 @@ void display_flags_init()
     builder_hold.store(0);
     snapshot_valid.store(0);
     page_changed.store(0);
+    program_waiting.store(0);
 }
 
 // The longest display_pause blocks at a time before it looks again.
@@ -44,7 +58,7 @@ void display_pause()
         const uint32_t seen = wake_sequence(program_wake);
         if (builder_hold.load() == 2)
             break;
-        wake_wait(program_wake, seen, HOLD_WAIT_BOUND_MS);
+        program_wait(seen, HOLD_WAIT_BOUND_MS);
     }
     snapshot_valid.store(0);
     holding = true;

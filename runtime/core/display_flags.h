@@ -36,6 +36,14 @@ inline void display_page_changed()
         wake_notify(display_wake);
 }
 
+// The program thread is blocked (for a key, a SLEEP, a pause, the display
+// side's answer): what it changed so far is complete, so the display loop
+// builds it at once. Writer: the program thread, through program_wait.
+extern std::atomic<uint8_t> program_waiting;
+// The program thread's block on program_wake (wake_wait's arguments and
+// result), telling the display loop meanwhile that it waits.
+bool program_wait(uint32_t seen, int64_t timeout_ms);
+
 // Wakes the display loop thread to look at the exit flags at once.
 void display_loop_wake();
 

@@ -4,6 +4,7 @@
 
 #include "runtime/core/atomic_view.h"
 #include "runtime/core/conventional_memory.h"
+#include "runtime/core/display_flags.h"
 #include "runtime/core/wake_signal.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/strings/strings.h"
@@ -34,7 +35,7 @@ bool key_wait(int64_t bound_ms)
     const uint32_t seen = wake_sequence(program_wake);
     if (key_waiting())
         return true;
-    wake_wait(program_wake, seen, bound_ms);
+    program_wait(seen, bound_ms);
     return key_waiting();
 }
 

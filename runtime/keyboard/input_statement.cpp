@@ -69,7 +69,7 @@ static void clear_variables(int32_t count)
             if (target->is_fixed)
                 std::memset(target->chars, ' ', target->length);
             else
-                string_assign(target, string_from_literal("", 0));
+                string_assign(target, string_literal<"">());
         } else if (!(argument.type & TYPE_VALIDATE_ONLY)) {
             // An extended target holds its 80-bit value in 10 bytes.
             const uint32_t bits = argument.type & TYPE_SIZE_MASK;
@@ -257,7 +257,7 @@ static void input_end(input_session& in)
             const uint32_t seen = wake_sequence(program_wake);
             if (autodisplay.load() == 0 || stop_flag.load())
                 break;
-            wake_wait(program_wake, seen, INPUT_DISPLAY_WAIT_MS);
+            program_wait(seen, INPUT_DISPLAY_WAIT_MS);
         }
     }
     source_select(in.saved_source);

@@ -30,7 +30,8 @@ void display_loop_main()
         if (step)
             frame_ring.frame_step_count.store(pacing.step);
         const bool changed = page_changed.load() != 0;
-        if (pacing_may_build(pacing, now, step, changed)) {
+        pacing_change_note(pacing, now, changed);
+        if (pacing_may_build(pacing, now, step, changed, program_waiting.load() != 0)) {
             page_changed.store(0);
             const bool made_frame = autodisplay.load() != 0 && build_frame();
             pacing_built(pacing, now, changed, made_frame);

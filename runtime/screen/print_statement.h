@@ -18,7 +18,7 @@ inline void print_item(string_descriptor* item)
 // A number prints as its text followed by one space.
 inline void print_number_item(float value)
 {
-    print_item(string_concat(single_to_text(value), string_from_literal(" ", 1)));
+    print_item(string_concat(single_to_text(value), string_literal<" ">()));
 }
 
 inline void print_line_end()

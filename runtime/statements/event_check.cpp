@@ -1,5 +1,6 @@
 #include "runtime/statements/event_check.h"
 
+#include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/core/wake_signal.h"
 #include "runtime/errors/error_dispatch.h"
@@ -23,7 +24,7 @@ void event_check(uint32_t source_line)
             break;
         // Paused: key intake wakes the thread when Pause ends or Break
         // stops the program.
-        wake_wait(program_wake, seen, EVENT_WAIT_BOUND_MS);
+        program_wait(seen, EVENT_WAIT_BOUND_MS);
     }
     if (new_error != 0) {
         error_source_line = source_line;
@@ -42,7 +43,7 @@ void end_wait()
         const uint32_t seen = wake_sequence(program_wake);
         if (stop_flag.load())
             break;
-        wake_wait(program_wake, seen, EVENT_WAIT_BOUND_MS);
+        program_wait(seen, EVENT_WAIT_BOUND_MS);
     }
     // The shutdown sequence ends the process; nothing wakes this thread again.
     for (;;)

@@ -14,7 +14,7 @@ void randomize(double value, int32_t kind)
         rnd_seed(value, kind);
         return;
     }
-    print_string(string_from_cstr("Random-number seed (-32768 to 32767)? "), false);
+    print_string(string_literal<"Random-number seed (-32768 to 32767)? ">(), false);
     int16_t seed = 0;
     input_arguments[1] = {&seed, 16};
     input_statement(1, true);

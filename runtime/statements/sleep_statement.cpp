@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/core/wake_signal.h"
 #include "runtime/errors/error_raise.h"
@@ -34,6 +35,6 @@ void sleep_seconds(int32_t seconds, bool given)
             const int64_t remaining = static_cast<int64_t>(wait - static_cast<double>(now - start));
             bound = std::clamp<int64_t>(remaining, 1, SLEEP_WAIT_BOUND_MS);
         }
-        wake_wait(program_wake, seen, bound);
+        program_wait(seen, bound);
     }
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "runtime/errors/error_raise.h"
+#include "runtime/strings/string_constants.h"
 #include "runtime/strings/string_ops.h"
 #include "runtime/strings/string_stores.h"
 #include "runtime/strings/strings.h"
@@ -14,9 +15,7 @@ string_descriptor* string_chr(int32_t code)
         error_raise(5);
         return string_new(0, true);
     }
-    string_descriptor* d = heap_string_take(1, true);
-    d->chars[0] = static_cast<uint8_t>(code);
-    return d;
+    return &one_character_strings[code];
 }
 
 int32_t string_asc(const string_descriptor* s)

@@ -1,6 +1,7 @@
 // String functions and statements over descriptors. String results are
-// temporaries, or an argument handed back (unchanged, or rewritten in place
-// when it is a disposable temporary). Operations that build a new result
+// temporaries, a constant (CHR$'s one-character strings), or an argument
+// handed back (unchanged, or rewritten in place when it is a disposable
+// temporary). Operations that build a new result
 // release a temporary argument themselves; those that return a number
 // leave their arguments to the statement's temp_release. Truth values are
 // -1 and 0; positions are 1-based.
@@ -27,6 +28,7 @@ string_descriptor* string_rtrim(string_descriptor* s);
 string_descriptor* string_upper(string_descriptor* s);
 string_descriptor* string_lower(string_descriptor* s);
 
+// One of the 256 constant one-character strings (an empty temporary on error).
 string_descriptor* string_chr(int32_t code);
 int32_t string_asc(const string_descriptor* s);
 int32_t string_asc_at(const string_descriptor* s, uint32_t position);

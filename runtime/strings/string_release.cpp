@@ -2,6 +2,7 @@
 // string's list entry and characters, and string_free.
 #include "runtime/strings/string_release.h"
 
+#include "runtime/strings/string_constants.h"
 #include "runtime/strings/string_stores.h"
 
 // Drops trailing empty entries and sets stores.heap_used just past the last live string's slack.
@@ -36,6 +37,9 @@ void string_store_release(string_descriptor* d)
 
 void string_free(string_descriptor* d)
 {
+    // A literal's or one character's string is shared by every use.
+    if (string_is_constant(d))
+        return;
     // FIELD bindings are never made by this program, so there is no link to
     // undo; the field stays for the record's sake.
     d->field_link = nullptr;

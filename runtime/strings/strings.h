@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "runtime/strings/string_constants.h"   // string_literal, one_character_strings
 #include "runtime/strings/string_descriptor.h"
 #include "runtime/strings/string_release.h"  // string_free, temp_release
 #include "runtime/strings/temporaries.h"     // string_from_literal, string_from_cstr

@@ -1,7 +1,8 @@
 // The temporary list: every string a statement builds is entered here in
 // creation order, and the statement's end releases them all in one step
-// (string_release.h). Literals are wrapped once per evaluation, so wrapping
-// and registering are inline; growing the list stays out of line.
+// (string_release.h). Text made at run time is wrapped as a read-only
+// temporary (the program's own literals are constants, string_constants.h);
+// wrapping and registering are inline, growing the list stays out of line.
 // Program thread only (and start-up before it); nothing here is locked.
 #pragma once
 

@@ -1,8 +1,9 @@
 // Random sequences of string statements over a few variables, each checked
 // against a std::string model, with the stores' invariants checked after
 // every statement: the heap list in address order with each string's slot
-// and characters inside the heap, no two strings overlapping, and no
-// temporary left once the statement has ended.
+// and characters inside the heap, no two strings overlapping, no
+// temporary left once the statement has ended, and the constant strings
+// (CHR$'s and the literals') as they were made.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -38,6 +39,18 @@ static std::string text_of(const string_descriptor* d)
     return std::string(reinterpret_cast<const char*>(d->chars), d->length);
 }
 
+static void check_constants()
+{
+    for (int code = 0; code < 256; ++code) {
+        const string_descriptor& c = one_character_strings[code];
+        if (c.length != 1 || c.chars[0] != code || !string_is_constant(&c) || c.temp_slot != 0)
+            std::abort();
+    }
+    const string_descriptor* literal = string_literal<"a literal">();
+    if (text_of(literal) != "a literal" || !string_is_constant(literal))
+        std::abort();
+}
+
 static std::string upper(std::string s)
 {
     for (char& c : s)
@@ -64,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         v = string_new(0, false);
 
     for (size_t at = 0; at + 4 <= size; at += 4) {
-        const uint8_t op = data[at] % 12;
+        const uint8_t op = data[at] % 13;
         const int a = data[at + 1] % VARIABLES, b = (data[at + 1] >> 4) % VARIABLES;
         const int32_t n = data[at + 2] | (data[at + 3] << 8);
         const int32_t small = data[at + 2] % 40;
@@ -130,6 +143,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             want = static_cast<char>(data[at + 3]) + model[b] + std::string(reinterpret_cast<const char*>(data + at), length);
             break;
         }
+        case 12: {  // a$ = CHR$(byte) + literal, or a constant alone: copied, never taken over
+            const std::string chr(1, static_cast<char>(data[at + 3]));
+            if (small % 3 == 0) {
+                result = string_chr(data[at + 3]);
+                want = chr;
+            } else if (small % 3 == 1) {
+                result = string_literal<"a literal">();
+                want = "a literal";
+            } else {
+                result = string_concat(string_chr(data[at + 3]), string_literal<"a literal">());
+                want = chr + "a literal";
+            }
+            break;
+        }
         case 10: {  // MID$(a$, start, length) = b$
             const int32_t start = 1 + data[at + 3] % 40;
             string_mid_assign(variables[a], start, small, variables[b], true);
@@ -151,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (temp_count != mark)
             std::abort();
         check_store();
+        check_constants();
         for (int k = 0; k < VARIABLES; ++k)
             if (text_of(variables[k]) != model[k])
                 std::abort();

@@ -41,5 +41,8 @@ bool platform_window_copy_area(int32_t x, int32_t y, int32_t width, int32_t heig
     if (!copy)
         return false;
     copy(glXGetCurrentDisplay(), glXGetCurrentDrawable(), x, y, width, height);
+    // The copy is a request in the window library's output buffer: send it
+    // now, not whenever the library's loop next flushes.
+    XFlush(glXGetCurrentDisplay());
     return true;
 }

@@ -6,11 +6,13 @@
 namespace {
 
 // One pass of the loop at `now`: takes a due step, builds when allowed and
-// reports whether it built; `made_frame` is what the build would say.
-bool pass(frame_pacing& p, int64_t now, bool changed, bool made_frame)
+// reports whether it built; `made_frame` is what the build would say. The
+// program waits again by default, so a change is whole when it is seen.
+bool pass(frame_pacing& p, int64_t now, bool changed, bool made_frame, bool program_waiting = true)
 {
     const bool step = pacing_step_take(p, now);
-    if (!pacing_may_build(p, now, step, changed))
+    pacing_change_note(p, now, changed);
+    if (!pacing_may_build(p, now, step, changed, program_waiting))
         return false;
     pacing_built(p, now, changed, made_frame);
     return true;
@@ -54,6 +56,32 @@ TEST(FramePacing, AChangeHeldBackIsBuiltWhenTheGapEndsAndPrintingStaysAtOneFrame
     for (int64_t now = 1021; now < 1021 + 10 * MIN_BUILD_GAP_MS; ++now)
         frames += pass(p, now, true, true);
     EXPECT_EQ(frames, 10);
+}
+
+// A key's answer is several changes in a row: the frame waits for the
+// program to wait again (or for the burst wait), so that it shows the whole
+// answer instead of its first change and the rest a gap later.
+TEST(FramePacing, AChangeIsBuiltWhenTheProgramWaitsAgainOrItsBurstWaitEnds)
+{
+    frame_pacing p = pacing_start(1000);
+    // All inside the first step, so that no step builds.
+    EXPECT_FALSE(pass(p, 1005, true, true, false)) << "the program is still answering";
+    EXPECT_EQ(pacing_wait_until(p, true), 1005 + BURST_WAIT_MS);
+    EXPECT_TRUE(pass(p, 1006, true, true, true)) << "the program waits: its answer is whole";
+    EXPECT_EQ(p.change_since, -1);
+
+    // A program that never waits gets its frame after the burst wait, and
+    // then one frame per gap as before.
+    EXPECT_FALSE(pass(p, 1006 + MIN_BUILD_GAP_MS, true, true, false)) << "the gap is over, the burst wait not";
+    EXPECT_TRUE(pass(p, 1006 + MIN_BUILD_GAP_MS + BURST_WAIT_MS, true, true, false));
+    int frames = 0;
+    for (int64_t now = 1100; now < 1100 + 10 * MIN_BUILD_GAP_MS; ++now)
+        frames += pass(p, now, true, true, false);
+    EXPECT_EQ(frames, 10);
+
+    // A blink step does not wait for a burst.
+    frame_pacing q = pacing_start(0);
+    EXPECT_TRUE(pass(q, FRAME_STEP_MS, true, true, false));
 }
 
 TEST(FramePacing, TheLoopSleepsUntilTheBlinkTurnsAndCountsTheStepsItSlept)

@@ -221,6 +221,55 @@ TEST_F(StringRuntime, CodesAndBuiltStrings)
     EXPECT_EQ(new_error, 0u);
 }
 
+// CHR$ and the program's literals hand back shared constants: nothing is
+// registered or taken from the pool, an assignment copies them, and neither
+// a release nor an operation on them changes or frees them.
+TEST_F(StringRuntime, ConstantStringsAreSharedCopiedAndNeverReleased)
+{
+    // Enough released descriptors that every temporary below comes off the
+    // free stack.
+    for (int i = 0; i < 10; ++i)
+        string_from_cstr("warm");
+    temp_release(mark, 0);
+    string_descriptor* v = variable("");
+    const uint32_t free_before = descriptor_free_count();
+    for (int32_t code = 0; code < 256; ++code) {
+        string_descriptor* c = string_chr(code);
+        ASSERT_EQ(c->length, 1) << code;
+        EXPECT_EQ(c->chars[0], code);
+        EXPECT_EQ(string_chr(code), c) << "one string per code";
+        EXPECT_TRUE(string_is_constant(c));
+        EXPECT_EQ(c->temp_slot, 0);
+    }
+    string_descriptor* ab = string_literal<"ab">();
+    EXPECT_EQ(string_literal<"ab">(), ab) << "one descriptor per literal";
+    EXPECT_EQ(text_of(ab), "ab");
+    EXPECT_EQ(string_literal<"">()->length, 0);
+    EXPECT_EQ(text_of(string_literal<"a\0b">()), std::string("a\0b", 3));
+    EXPECT_EQ(temp_count, mark) << "constants are not temporaries";
+    EXPECT_EQ(descriptor_free_count(), free_before) << "constants take no pooled descriptor";
+
+    string_assign(v, string_chr('A'));
+    EXPECT_EQ(text_of(v), "A");
+    EXPECT_NE(v->chars, string_chr('A')->chars) << "assignment copies a constant";
+    string_assign(v, ab);
+    EXPECT_NE(v->chars, ab->chars);
+    // Operations that may rewrite a disposable temporary copy a constant.
+    EXPECT_EQ(text_of(string_upper(ab)), "AB");
+    EXPECT_EQ(text_of(string_mid(ab, 2, 1, true)), "b");
+    EXPECT_EQ(text_of(string_concat(string_chr('x'), ab)), "xab");
+    EXPECT_EQ(string_concat(string_chr('x'), string_literal<"">()), string_chr('x'));
+    string_free(string_chr('x'));
+    string_free(ab);
+    temp_release(mark, 0);
+
+    EXPECT_EQ(text_of(ab), "ab");
+    EXPECT_EQ(text_of(string_chr('x')), "x");
+    EXPECT_EQ(text_of(v), "ab");
+    EXPECT_EQ(temp_count, mark);
+    EXPECT_EQ(descriptor_free_count(), free_before) << "every temporary came back, no constant joined them";
+}
+
 TEST_F(StringRuntime, IllegalArgumentsRaiseFiveAndGiveTheFallback)
 {
     struct failing_case {

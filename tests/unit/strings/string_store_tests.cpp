@@ -213,8 +213,8 @@ TEST_F(StringRuntime, TemporariesHandedOnAreReleasedExactlyOnce)
 
     EXPECT_EQ(text_of(v), "WORLD!");
     EXPECT_EQ(temp_count, mark);
-    // Taken: t, two empty literals, c, the join, "unused"; the join's
-    // descriptor went back when v took its characters.
+    // Taken: t, two empty literals, the join, "unused" (CHR$ takes none);
+    // the join's descriptor went back when v took its characters.
     EXPECT_EQ(descriptor_free_count(), free_before);
     std::set<string_descriptor*> seen;
     for (uint32_t i = 0; i < free_before; ++i)
@@ -229,8 +229,10 @@ TEST_F(StringRuntime, StatementWithMoreTemporariesThanTheFirstBlocksHold)
     constexpr uint32_t count = DESCRIPTOR_BLOCK_SIZE + 4000;
     uint32_t free_before = descriptor_free_count();
     std::vector<string_descriptor*> made;
-    for (uint32_t i = 0; i < count; ++i)
-        made.push_back(i % 2 ? string_chr(static_cast<int32_t>(i & 255)) : string_from_literal("x", 1));
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t byte = static_cast<uint8_t>(i);
+        made.push_back(i % 2 ? string_temp_copy(&byte, 1) : string_from_literal("x", 1));
+    }
     EXPECT_EQ(temp_count, mark + count);
     EXPECT_EQ(temporaries.entries[mark + count - 1], made.back());
     EXPECT_EQ(made.back()->temp_slot, static_cast<int32_t>(mark + count - 1));
