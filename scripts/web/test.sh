@@ -2,8 +2,9 @@
 # The WebAssembly levels, run by scripts/test.sh: cross-builds the runtime,
 # the program body and the test programs (scripts/web/build.sh), then runs
 # every test program of build-web/ under Node through ctest (the build's
-# emulator is `node --no-experimental-fetch`). Prints each program's
-# GoogleTest summary and ctest's summary last; everything on a failure.
+# emulator is `node --no-experimental-fetch`) and the differential check
+# under Node. Prints each program's GoogleTest summary and ctest's summary;
+# everything on a failure.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/web/build.sh
