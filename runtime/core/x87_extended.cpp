@@ -3,6 +3,7 @@
 // round to nearest, every exception masked).
 #include <cmath>
 
+#include "runtime/core/bits_as.h"
 #include "runtime/core/x87_rounding.h"
 
 namespace {
@@ -325,13 +326,13 @@ static x87_extended widen(bool negative, int field, uint64_t fraction, int fract
 
 x87_extended x87_from_double(double value)
 {
-    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    const uint64_t bits = bits_as<uint64_t>(value);
     return widen(bits >> 63, static_cast<int>(bits >> 52 & 0x7FF), bits & ((uint64_t{1} << 52) - 1), 52, 1023);
 }
 
 x87_extended x87_from_float(float value)
 {
-    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const uint32_t bits = bits_as<uint32_t>(value);
     return widen(bits >> 31, static_cast<int>(bits >> 23 & 0xFF), bits & ((uint32_t{1} << 23) - 1), 23, 127);
 }
 
@@ -367,12 +368,12 @@ static uint64_t narrow(x87_extended value, binary_format format, int fraction_bi
 
 double x87_to_double(x87_extended value)
 {
-    return std::bit_cast<double>(narrow(value, DOUBLE_FORMAT, 52));
+    return bits_as<double>(narrow(value, DOUBLE_FORMAT, 52));
 }
 
 float x87_to_float(x87_extended value)
 {
-    return std::bit_cast<float>(static_cast<uint32_t>(narrow(value, SINGLE_FORMAT, 23)));
+    return bits_as<float>(static_cast<uint32_t>(narrow(value, SINGLE_FORMAT, 23)));
 }
 
 x87_extended::x87_extended(float value) : x87_extended(x87_from_float(value)) {}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/bits_as.h"
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/extended.h"
 #include "runtime/errors/error_raise.h"
@@ -56,14 +57,14 @@ std::string hex_of(const string_descriptor* s)
 std::string bits_of(float v)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%08" PRIX32, std::bit_cast<uint32_t>(v));
+    std::snprintf(text, sizeof text, "%08" PRIX32, bits_as<uint32_t>(v));
     return text;
 }
 
 std::string bits_of(double v)
 {
     char text[24];
-    std::snprintf(text, sizeof text, "%016" PRIX64, std::bit_cast<uint64_t>(v));
+    std::snprintf(text, sizeof text, "%016" PRIX64, bits_as<uint64_t>(v));
     return text;
 }
 

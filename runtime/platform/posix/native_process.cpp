@@ -1,4 +1,5 @@
 #include "runtime/platform/process.h"
+#include "runtime/platform/posix/fault_message.h"
 
 #include <unistd.h>
 
@@ -25,11 +26,6 @@ void platform_process_exit(int status)
 
 void platform_fault_exit(const char* message, int status)
 {
-    size_t length = 0;
-    while (message[length] != '\0')
-        ++length;
-    // Nothing more can be done if standard error is gone.
-    if (write(STDERR_FILENO, message, length) >= 0)
-        (void)!write(STDERR_FILENO, "\n", 1);
+    posix_fault_message(message);
     _exit(status);
 }

@@ -1,4 +1,5 @@
 #include "runtime/platform/process.h"
+#include "runtime/platform/posix/fault_message.h"
 
 #include <unistd.h>
 
@@ -34,4 +35,13 @@ int32_t platform_local_seconds_of_day(int64_t calendar_seconds)
     if (!localtime_r(&when, &local))
         return -1;
     return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+void posix_fault_message(const char* message)
+{
+    size_t length = 0;
+    while (message[length] != '\0')
+        ++length;
+    if (write(STDERR_FILENO, message, length) >= 0)
+        (void)!write(STDERR_FILENO, "\n", 1);
 }

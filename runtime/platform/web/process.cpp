@@ -1,4 +1,5 @@
 #include "runtime/platform/process.h"
+#include "runtime/platform/posix/fault_message.h"
 
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
@@ -43,10 +44,6 @@ void platform_process_exit(int status)
 
 void platform_fault_exit(const char* message, int status)
 {
-    size_t length = 0;
-    while (message[length] != '\0')
-        ++length;
-    if (write(STDERR_FILENO, message, length) >= 0)
-        (void)!write(STDERR_FILENO, "\n", 1);
+    posix_fault_message(message);
     end_on_the_page_thread(status);
 }

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "runtime/core/bits_as.h"
 #include "runtime/core/extended.h"
 
 namespace {
@@ -235,16 +236,16 @@ TEST(Extended, NarrowingRoundsOnceToDoubleAndFloat)
 {
     for (const auto& c : TO_DOUBLE) {
         const x87_extended v = parse(c.value);
-        EXPECT_EQ(std::bit_cast<uint64_t>(static_cast<double>(v)), c.bits) << c.value << ": " << c.what;
+        EXPECT_EQ(bits_as<uint64_t>(static_cast<double>(v)), c.bits) << c.value << ": " << c.what;
 #if PROCESSOR_HAS_X87
-        EXPECT_EQ(std::bit_cast<uint64_t>(static_cast<double>(processor(v))), c.bits) << "the processor: " << c.what;
+        EXPECT_EQ(bits_as<uint64_t>(static_cast<double>(processor(v))), c.bits) << "the processor: " << c.what;
 #endif
     }
     for (const auto& c : TO_FLOAT) {
         const x87_extended v = parse(c.value);
-        EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(v)), c.bits) << c.value << ": " << c.what;
+        EXPECT_EQ(bits_as<uint32_t>(static_cast<float>(v)), c.bits) << c.value << ": " << c.what;
 #if PROCESSOR_HAS_X87
-        EXPECT_EQ(std::bit_cast<uint32_t>(static_cast<float>(processor(v))), c.bits) << "the processor: " << c.what;
+        EXPECT_EQ(bits_as<uint32_t>(static_cast<float>(processor(v))), c.bits) << "the processor: " << c.what;
 #endif
     }
 }
@@ -253,9 +254,9 @@ TEST(Extended, WideningIsExact)
 {
     EXPECT_EQ(show(x87_extended(0.1)), "3FFB:CCCCCCCCCCCCD000");
     EXPECT_EQ(show(x87_extended(-0.0)), "8000:0000000000000000");
-    EXPECT_EQ(show(x87_extended(std::bit_cast<double>(uint64_t{1}))), "3BCD:8000000000000000");
-    EXPECT_EQ(show(x87_extended(std::bit_cast<float>(uint32_t{1}))), "3F6A:8000000000000000");
-    EXPECT_EQ(show(x87_extended(std::bit_cast<double>(uint64_t{0x7FF0000000000001}))), "7FFF:C000000000000800");
+    EXPECT_EQ(show(x87_extended(bits_as<double>(uint64_t{1}))), "3BCD:8000000000000000");
+    EXPECT_EQ(show(x87_extended(bits_as<float>(uint32_t{1}))), "3F6A:8000000000000000");
+    EXPECT_EQ(show(x87_extended(bits_as<double>(uint64_t{0x7FF0000000000001}))), "7FFF:C000000000000800");
     EXPECT_EQ(show(x87_extended(3.4028234663852886e38f)), "407E:FFFFFF0000000000");
     EXPECT_EQ(show(x87_extended(~0ull)), "403E:FFFFFFFFFFFFFFFF");
     EXPECT_EQ(show(x87_extended(static_cast<long long>(INT64_MIN))), "C03E:8000000000000000");
@@ -358,17 +359,17 @@ TEST(Extended, RandomSweepMatchesTheProcessor)
         }
         const double d = static_cast<double>(a), hd = static_cast<double>(processor(a));
         const float f = static_cast<float>(a), hf = static_cast<float>(processor(a));
-        EXPECT_EQ(std::bit_cast<uint64_t>(d), std::bit_cast<uint64_t>(hd)) << show(a);
-        EXPECT_EQ(std::bit_cast<uint32_t>(f), std::bit_cast<uint32_t>(hf)) << show(a);
+        EXPECT_EQ(bits_as<uint64_t>(d), bits_as<uint64_t>(hd)) << show(a);
+        EXPECT_EQ(bits_as<uint32_t>(f), bits_as<uint32_t>(hf)) << show(a);
         const int order = x87_compare(a, b);
         const long double na = processor(a), nb = processor(b);
         EXPECT_EQ(order, na < nb ? -1 : na > nb ? 1 : na == nb ? 0 : 2) << show(a) << " <> " << show(b);
         const uint64_t bits = random();
-        const double any_double = std::bit_cast<double>(bits);
+        const double any_double = bits_as<double>(bits);
         if (!std::isnan(any_double)) {
             EXPECT_EQ(show(x87_extended(any_double)), show(from_processor(any_double)));
         }
-        const float any_float = std::bit_cast<float>(static_cast<uint32_t>(bits));
+        const float any_float = bits_as<float>(static_cast<uint32_t>(bits));
         if (!std::isnan(any_float)) {
             EXPECT_EQ(show(x87_extended(any_float)), show(from_processor(any_float)));
         }
