@@ -9,6 +9,7 @@
 #include "runtime/display/destination_rect.h"
 #include "runtime/core/display_flags.h"
 #include "runtime/display/frame_ring.h"
+#include "runtime/display/fullscreen_cycle.h"
 #include "runtime/display/texture_images.h"
 #include "runtime/errors/message_box.h"
 #include "runtime/platform/window_backend.h"
@@ -94,21 +95,7 @@ void window_reshaped(int32_t width, int32_t height)
 
 void presentation_fullscreen_key()
 {
-    int32_t mode = presentation.fullscreen_request;
-    if (mode == -1)
-        mode = presentation.fullscreen_mode;
-    int32_t request;
-    if (mode == 2 && presentation.fullscreen_smooth) {
-        request = 0;
-    } else if (!presentation.fullscreen_smooth && mode != 0) {
-        presentation.fullscreen_smooth = true;
-        request = mode;
-    } else {
-        request = mode + 1;
-        presentation.fullscreen_smooth = false;
-    }
-    if (request != presentation.fullscreen_mode)
-        presentation.fullscreen_request = request;
+    fullscreen_cycle_step(presentation.fullscreen_mode, presentation.fullscreen_request, presentation.fullscreen_smooth);
     presentation.window_intact = false;
     force_redraw.store(1);
     redisplay_soon();
