@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and builds the game with its tests, starts a private Xvfb server
 # and runs every test level: unit, headless integration and end-to-end;
-# then the Windows build's levels under Wine, then the same tests under the
+# then the Windows build's levels under Wine, the WebAssembly build's unit
+# and integration levels under Node, then the same tests under the
 # sanitizers, and the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +20,10 @@ ctest --test-dir build --output-on-failure --timeout 300
 # The same source built for Windows: its unit and integration levels and
 # one end-to-end check of dq7.exe, under Wine in this Xvfb.
 scripts/windows/test.sh
+
+# The same source built for WebAssembly: its unit and integration levels
+# under Node.
+scripts/web/test.sh
 
 # The sanitizer builds and the fuzz runs, in their own build folders.
 scripts/sanitizer_tests.sh

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/atomic_view.h"
 // Up a floor, on purpose: a failed growth is reported in an alert box, and
 // errors/ owns every box the runtime shows.
 #include "runtime/errors/message_box.h"
@@ -14,9 +15,9 @@ slot_list* list_20_b = nullptr;
 slot_list* texture_image_list = nullptr;
 slot_list* list_112 = nullptr;
 
-static std::atomic_ref<uint32_t> marker_of(const slot_list* list, uint8_t* record)
+static atomic_view<uint32_t> marker_of(const slot_list* list, uint8_t* record)
 {
-    return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(record + list->record_size));
+    return atomic_view<uint32_t>(*reinterpret_cast<uint32_t*>(record + list->record_size));
 }
 
 // Allocation failures of the list's own tables leave nothing sensible to do:

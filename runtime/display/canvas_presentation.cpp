@@ -18,11 +18,9 @@
 
 // Every field belongs to the window thread (the page's main thread).
 struct canvas_presentation_record {
-    int32_t fullscreen_mode = 0;       // 0 windowed, 1 stretched, 2 aspect kept
-    int32_t fullscreen_request = -1;   // mode asked for by the full-screen key; -1 none
-    bool fullscreen_smooth = false;    // smoothed scaling in full-screen modes
     int64_t last_presented_order = 0;  // order of the frame last drawn
     bool canvas_intact = false;        // the canvas shows that frame whole
+    uint32_t fullscreen_presses = 0;   // full-screen keys the page has followed
     bool presenting = false;           // re-entry guard of present_frame
     std::vector<uint8_t> text;         // the characters the page's text shows
     int32_t text_columns = 0;
@@ -31,12 +29,7 @@ static canvas_presentation_record presentation;
 
 void presentation_reset()
 {
-    presentation.fullscreen_mode = 0;
-    presentation.fullscreen_request = -1;
-    presentation.fullscreen_smooth = false;
-    presentation.canvas_intact = false;
-    presentation.text.clear();
-    presentation.text_columns = 0;
+    presentation = canvas_presentation_record{};
 }
 
 void presentation_window_created()
@@ -49,36 +42,25 @@ void presentation_window_created()
 // again.
 void window_reshaped(int32_t, int32_t)
 {
-    canvas_presentation_record& p = presentation;
-    if (p.fullscreen_mode != 0 || p.fullscreen_request != -1) {
-        p.fullscreen_mode = 0;
-        p.fullscreen_request = -1;
-        platform_canvas_full_screen(0, p.fullscreen_smooth);
+    fullscreen_cycle_record& c = fullscreen_cycle;
+    if (c.mode != 0 || c.request != -1) {
+        c.mode = 0;
+        c.request = -1;
+        platform_canvas_full_screen(0, c.smooth);
     }
 }
 
-void presentation_fullscreen_settle()
+// A full-screen key's request (or its change of smoothing) is carried out
+// at the drawing it asked for, which the page's thread makes while it
+// still handles the key: a browser goes full screen only then.
+static void fullscreen_follow()
 {
-    if (presentation.fullscreen_request != -1) {
-        presentation.fullscreen_mode = presentation.fullscreen_request;
-        presentation.fullscreen_request = -1;
-    }
-}
-
-// Carried out at once, inside the key's event: a browser goes full screen
-// only while it handles the player's own gesture.
-void presentation_fullscreen_key()
-{
-    canvas_presentation_record& p = presentation;
-    fullscreen_cycle_step(p.fullscreen_mode, p.fullscreen_request, p.fullscreen_smooth);
+    fullscreen_cycle_record& c = fullscreen_cycle;
+    if (presentation.fullscreen_presses == c.presses)
+        return;
+    presentation.fullscreen_presses = c.presses;
     presentation_fullscreen_settle();
-    platform_canvas_full_screen(p.fullscreen_mode, p.fullscreen_smooth);
-    force_redraw.store(1);
-}
-
-fullscreen_state presentation_fullscreen()
-{
-    return {presentation.fullscreen_mode, presentation.fullscreen_request, presentation.fullscreen_smooth};
+    platform_canvas_full_screen(c.mode, c.smooth);
 }
 
 // The rows whose characters differ from what the page's text shows.
@@ -112,6 +94,7 @@ void present_frame()
     if (p.presenting)
         return;
     p.presenting = true;
+    fullscreen_follow();
     const frame_showing showing = frame_show_newest();
     const frame_buffer* frame = showing.frame;
     if (frame && (showing.is_new || !p.canvas_intact)) {

@@ -1,10 +1,35 @@
-// The full-screen key's cycle, whatever shows the frames: windowed ->
-// stretched -> stretched smooth -> aspect kept -> aspect kept smooth ->
-// windowed.
+// The full-screen key's cycle through the window's modes, apart from any
+// drawing: every target runs the same cycle, whatever shows the frames.
 #pragma once
 
 #include <cstdint>
 
-// One press: from the pending request (-1 none) or else the mode shown,
-// the new request (-1 when it would be the mode shown) and smoothing.
-void fullscreen_cycle_step(int32_t mode_shown, int32_t& request, bool& smooth);
+// Every field belongs to the window thread: the full-screen key and the
+// drawing that applies a request both run there.
+struct fullscreen_cycle_record {
+    int32_t mode = 0;        // 0 windowed, 1 stretched, 2 aspect kept
+    int32_t request = -1;    // mode asked for by the full-screen key; -1 none
+    bool smooth = false;     // linear filtering in full-screen modes
+    uint32_t presses = 0;    // full-screen keys so far: the drawing redraws whole after one
+};
+extern fullscreen_cycle_record fullscreen_cycle;
+
+// Back to windowed with no request (start-up).
+void fullscreen_cycle_reset();
+
+// The full-screen key (Alt+Enter): windowed -> stretched -> stretched
+// smooth -> aspect kept -> aspect kept smooth -> windowed. Window thread.
+void presentation_fullscreen_key();
+
+// The full-screen state, for tests: the mode shown (0 windowed, 1
+// stretched, 2 aspect kept), the mode asked for (-1 none) and smoothing.
+struct fullscreen_state {
+    int32_t mode, request;
+    bool smooth;
+};
+fullscreen_state presentation_fullscreen();
+// Applies a pending request as a drawing would (tests without a window).
+void presentation_fullscreen_settle();
+
+// Asks the window thread for a drawing, once the window exists.
+void window_redisplay_soon();

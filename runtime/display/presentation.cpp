@@ -28,9 +28,7 @@ struct presentation_record {
     int32_t window_width = 640;          // client size from the last reshape
     int32_t window_height = 400;
     bool reshape_pending = false;        // a reshape was asked for and has not arrived
-    int32_t fullscreen_mode = 0;         // 0 windowed, 1 stretched, 2 aspect kept
-    int32_t fullscreen_request = -1;     // mode asked for by the full-screen key; -1 none
-    bool fullscreen_smooth = false;      // linear filtering in full-screen modes
+    uint32_t fullscreen_presses = 0;     // full-screen keys seen by the last drawing
     int64_t last_presented_order = 0;    // order of the frame last drawn
     bool window_intact = false;          // the window shows that frame whole, windowed at its size
     int32_t frame_texture = 0;           // texture of the shown frame; 0 none
@@ -43,9 +41,6 @@ static presentation_record presentation;
 void presentation_reset()
 {
     presentation.gl = remembered_gl_state{};
-    presentation.fullscreen_mode = 0;
-    presentation.fullscreen_request = -1;
-    presentation.fullscreen_smooth = false;
     bound_texture = 0;
 }
 
@@ -63,13 +58,6 @@ static void frame_check_timer(int)
     if (frame_ring.last_built_order.load(std::memory_order_acquire) > presentation.last_presented_order)
         platform_window_request_redisplay();
     platform_window_after(FRAME_CHECK_MS, frame_check_timer, 0);
-}
-
-// Asks for a drawing from the window thread, once the window exists.
-static void redisplay_soon()
-{
-    if (window_created.load())
-        platform_window_request_redisplay();
 }
 
 void presentation_window_created()
@@ -90,28 +78,7 @@ void window_reshaped(int32_t width, int32_t height)
     presentation.reshape_pending = false;
     presentation.window_intact = false;
     presentation.gl.projection_width = presentation.gl.projection_height = -1;
-    redisplay_soon();
-}
-
-void presentation_fullscreen_key()
-{
-    fullscreen_cycle_step(presentation.fullscreen_mode, presentation.fullscreen_request, presentation.fullscreen_smooth);
-    presentation.window_intact = false;
-    force_redraw.store(1);
-    redisplay_soon();
-}
-
-fullscreen_state presentation_fullscreen()
-{
-    return {presentation.fullscreen_mode, presentation.fullscreen_request, presentation.fullscreen_smooth};
-}
-
-void presentation_fullscreen_settle()
-{
-    if (presentation.fullscreen_request != -1) {
-        presentation.fullscreen_mode = presentation.fullscreen_request;
-        presentation.fullscreen_request = -1;
-    }
+    window_redisplay_soon();
 }
 
 // Quads collected as triangles, drawn when a layer ends or state changes.
@@ -244,24 +211,25 @@ static void draw_bars(const destination_rectangle& d, int32_t fw, int32_t fh)
 static void window_follow_frame(int32_t fw, int32_t fh)
 {
     presentation_record& p = presentation;
-    const int32_t request = p.fullscreen_request;
-    if (p.fullscreen_mode == 0 && request == -1 && (p.window_width != fw || p.window_height != fh)) {
+    fullscreen_cycle_record& c = fullscreen_cycle;
+    const int32_t request = c.request;
+    if (c.mode == 0 && request == -1 && (p.window_width != fw || p.window_height != fh)) {
         platform_window_reshape(fw, fh);
         platform_window_request_redisplay();
         p.reshape_pending = true;
     }
     if (!p.reshape_pending && request != -1) {
         if (request == 0) {
-            if (p.fullscreen_mode != 0) {
+            if (c.mode != 0) {
                 p.reshape_pending = true;
                 platform_window_reshape(fw, fh);
                 platform_window_request_redisplay();
             }
-        } else if (p.fullscreen_mode == 0) {
+        } else if (c.mode == 0) {
             platform_window_full_screen();
         }
-        p.fullscreen_mode = request;
-        p.fullscreen_request = -1;
+        c.mode = request;
+        c.request = -1;
     }
 }
 
@@ -272,7 +240,7 @@ static void draw_window(const frame_buffer* frame, bool is_new)
     presentation_record& p = presentation;
     const int32_t fw = frame->width, fh = frame->height;
     const destination_rectangle d =
-        destination_compute(fw, fh, p.window_width, p.window_height, p.fullscreen_mode, p.fullscreen_smooth);
+        destination_compute(fw, fh, p.window_width, p.window_height, fullscreen_cycle.mode, fullscreen_cycle.smooth);
 
     gl_prepare_window();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -310,10 +278,11 @@ static void draw_window(const frame_buffer* frame, bool is_new)
 static bool draw_band(const frame_buffer* frame)
 {
     presentation_record& p = presentation;
+    const fullscreen_cycle_record& c = fullscreen_cycle;
     const int32_t fw = frame->width, fh = frame->height;
-    if (!p.window_intact || frame->base_order == 0 || frame->base_order != p.last_presented_order ||
-        p.fullscreen_mode != 0 || p.fullscreen_request != -1 || p.reshape_pending || p.window_width != fw ||
-        p.window_height != fh || suspend_flag.load())
+    if (!p.window_intact || p.fullscreen_presses != c.presses || frame->base_order == 0 ||
+        frame->base_order != p.last_presented_order || c.mode != 0 || c.request != -1 || p.reshape_pending ||
+        p.window_width != fw || p.window_height != fh || suspend_flag.load())
         return false;
     // Asked last: it waits for the X server, and clears what it reports.
     if (platform_window_exposed_take())
@@ -350,7 +319,9 @@ void present_frame()
             const bool shown = !suspend_flag.load();
             if (shown)
                 platform_window_swap();
-            p.window_intact = shown && p.fullscreen_mode == 0 && p.fullscreen_request == -1 && !p.reshape_pending;
+            p.window_intact = shown && fullscreen_cycle.mode == 0 && fullscreen_cycle.request == -1 &&
+                              !p.reshape_pending;
+            p.fullscreen_presses = fullscreen_cycle.presses;
         }
         p.last_presented_order = frame_order(showing.frame);
     }

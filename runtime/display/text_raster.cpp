@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#define DQ7_X86_VECTORS 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define DQ7_WASM_VECTORS 1
+#endif
 
 #include "runtime/core/display_flags.h"
 #include "runtime/screen/glyphs.h"
@@ -104,11 +111,29 @@ static cell_font font_of(uint32_t id)
 
 // Glyph bytes are 0x00 or 0xFF, so each one widens to a whole-pixel mask:
 // a pixel is the background with the foreground's differing bits where the
-// mask is set. A row of eight pixels is done at once in vector registers,
-// with AVX2 where the processor has it.
+// mask is set. Plain code does it pixel by pixel on every target; where the
+// target has vector registers a row of eight pixels is done at once (SSE2,
+// and AVX2 where the processor has it, on x86; wasm's 128-bit vectors when
+// the WebAssembly build enables them). Every path draws the same pixels.
 using glyph_rows_fn = void (*)(uint32_t* row_start, int32_t stride, const uint8_t* glyph, int32_t rows,
                                bool doubled, uint32_t background, uint32_t flip);
 
+static void draw_glyph_rows_plain(uint32_t* row_start, int32_t stride, const uint8_t* glyph, int32_t rows,
+                                  bool doubled, uint32_t background, uint32_t flip)
+{
+    for (int32_t r = 0; r < rows; ++r, glyph += 8, row_start += stride) {
+        uint32_t* out = row_start;
+        for (int32_t p = 0; p < 8; ++p) {
+            // The byte repeated over the pixel's four bytes, as the vector paths widen it.
+            const uint32_t pixel = background ^ (flip & (glyph[p] * 0x01010101u));
+            *out++ = pixel;
+            if (doubled)
+                *out++ = pixel;
+        }
+    }
+}
+
+#if DQ7_X86_VECTORS
 __attribute__((target("avx2"))) static void draw_glyph_rows_avx2(uint32_t* row_start, int32_t stride,
                                                                   const uint8_t* glyph, int32_t rows, bool doubled,
                                                                   uint32_t background, uint32_t flip)
@@ -152,17 +177,75 @@ static void draw_glyph_rows_sse2(uint32_t* row_start, int32_t stride, const uint
     }
 }
 
-static glyph_rows_fn choose_glyph_rows()
+static glyph_rows_fn fastest_glyph_rows()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") ? draw_glyph_rows_avx2 : draw_glyph_rows_sse2;
 }
 
-static glyph_rows_fn draw_glyph_rows = choose_glyph_rows();
-
-void text_raster_use_avx2(bool wanted)
+static const glyph_rows_fn glyph_row_paths[] = {draw_glyph_rows_avx2, draw_glyph_rows_sse2, draw_glyph_rows_plain};
+#elif DQ7_WASM_VECTORS
+static void draw_glyph_rows_simd128(uint32_t* row_start, int32_t stride, const uint8_t* glyph, int32_t rows,
+                                    bool doubled, uint32_t background, uint32_t flip)
 {
-    draw_glyph_rows = wanted ? choose_glyph_rows() : draw_glyph_rows_sse2;
+    const v128_t back = wasm_i32x4_splat(static_cast<int32_t>(background));
+    const v128_t change = wasm_i32x4_splat(static_cast<int32_t>(flip));
+    auto pixels = [&](v128_t mask) { return wasm_v128_xor(back, wasm_v128_and(change, mask)); };
+    for (int32_t r = 0; r < rows; ++r, glyph += 8, row_start += stride) {
+        uint64_t eight;
+        std::memcpy(&eight, glyph, 8);
+        const v128_t bytes = wasm_i64x2_make(static_cast<int64_t>(eight), 0);
+        auto* out = reinterpret_cast<v128_t*>(row_start);
+        if (doubled) {
+            wasm_v128_store(out, pixels(wasm_i8x16_shuffle(bytes, bytes, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1)));
+            wasm_v128_store(out + 1, pixels(wasm_i8x16_shuffle(bytes, bytes, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3)));
+            wasm_v128_store(out + 2, pixels(wasm_i8x16_shuffle(bytes, bytes, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5)));
+            wasm_v128_store(out + 3, pixels(wasm_i8x16_shuffle(bytes, bytes, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7)));
+        } else {
+            wasm_v128_store(out, pixels(wasm_i8x16_shuffle(bytes, bytes, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3)));
+            wasm_v128_store(out + 1, pixels(wasm_i8x16_shuffle(bytes, bytes, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7)));
+        }
+    }
+}
+
+static glyph_rows_fn fastest_glyph_rows()
+{
+    return draw_glyph_rows_simd128;
+}
+
+static const glyph_rows_fn glyph_row_paths[] = {draw_glyph_rows_simd128, draw_glyph_rows_plain};
+#else
+static glyph_rows_fn fastest_glyph_rows()
+{
+    return draw_glyph_rows_plain;
+}
+
+static const glyph_rows_fn glyph_row_paths[] = {draw_glyph_rows_plain};
+#endif
+
+static glyph_rows_fn draw_glyph_rows = fastest_glyph_rows();
+
+int32_t text_raster_path_count()
+{
+    return static_cast<int32_t>(std::size(glyph_row_paths));
+}
+
+bool text_raster_use_path(int32_t path)
+{
+    if (path < 0 || path >= text_raster_path_count())
+        return false;
+#if DQ7_X86_VECTORS
+    // AVX2 only where the processor has it.
+    if (glyph_row_paths[path] == draw_glyph_rows_avx2 && fastest_glyph_rows() != draw_glyph_rows_avx2)
+        return false;
+#endif
+    draw_glyph_rows = glyph_row_paths[path];
+    return true;
+}
+
+void text_raster_use_fastest_path()
+{
+    draw_glyph_rows = fastest_glyph_rows();
 }
 
 static void draw_glyph(frame_buffer* frame, const cell_font& font, int32_t x, int32_t y, uint8_t code,

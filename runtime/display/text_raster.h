@@ -16,9 +16,14 @@ bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blin
 // height: first_row and last_row, or false when no row is drawn.
 bool cursor_rows(int32_t first_line, int32_t last_line, int32_t cell_height, int32_t& first_row, int32_t& last_row);
 
-// Draws glyphs with AVX2 when the processor has it (the default), or with
-// the baseline instructions every x86-64 processor has.
-void text_raster_use_avx2(bool wanted);
+// The ways of drawing glyph rows this build has: vector instructions where
+// the target has them, and plain code on every target; each draws the same
+// pixels. The fastest the processor runs is used unless a test asks for
+// another. Paths are numbered from 0, the plain one last; false for a path
+// the processor cannot run.
+int32_t text_raster_path_count();
+bool text_raster_use_path(int32_t path);
+void text_raster_use_fastest_path();
 
 // Copies the first `bytes` bytes of the page's cells (or pixels) while the
 // program thread may be writing them: the display side's one deliberate

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "runtime/core/atomic_view.h"
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/wake_signal.h"
 #include "runtime/errors/error_raise.h"
@@ -13,16 +14,16 @@
 // wait at once.
 constexpr int64_t INKEY_WAIT_BOUND_MS = 16;
 
-static std::atomic_ref<uint8_t> buffer_head()
+static atomic_view<uint8_t> buffer_head()
 {
-    return std::atomic_ref<uint8_t>(conventional_memory[0x41A]);
+    return atomic_view<uint8_t>(conventional_memory[0x41A]);
 }
 
 static bool key_waiting()
 {
     // The tail is key intake's; the acquire makes the pushed key's bytes
     // visible.
-    const std::atomic_ref<uint8_t> tail(conventional_memory[0x41C]);
+    const atomic_view<uint8_t> tail(conventional_memory[0x41C]);
     return buffer_head().load(std::memory_order_relaxed) != tail.load(std::memory_order_acquire);
 }
 
@@ -47,7 +48,7 @@ string_descriptor* inkey()
     // moment it arrives.
     if (!key_wait(INKEY_WAIT_BOUND_MS))
         return string_new(0, true);
-    std::atomic_ref<uint8_t> head = buffer_head();
+    atomic_view<uint8_t> head = buffer_head();
     const uint8_t at = head.load(std::memory_order_relaxed);
     const uint8_t character = conventional_memory[0x400 + at];
     const uint8_t scan = conventional_memory[0x400 + at + 1];

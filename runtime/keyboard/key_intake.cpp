@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "runtime/core/atomic_view.h"
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
@@ -43,9 +44,9 @@ static void scan_queue_add(uint8_t code)
     scan_queue[scan_queue_count++] = code;
 }
 
-static std::atomic_ref<uint8_t> bios_offset(uint32_t address)
+static atomic_view<uint8_t> bios_offset(uint32_t address)
 {
-    return std::atomic_ref<uint8_t>(conventional_memory[address]);
+    return atomic_view<uint8_t>(conventional_memory[address]);
 }
 
 static uint8_t buffer_advance(uint8_t offset)

@@ -10,10 +10,8 @@
 #include "runtime/display/display_start.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/keyboard/key_intake.h"
-#include "runtime/lifecycle/window_wiring.h"
 #include "runtime/numbers/clock_ms.h"
 #include "runtime/numbers/rnd_timer.h"
-#include "runtime/platform/memory_policy.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
 #include "runtime/strings/string_store.h"
@@ -49,15 +47,6 @@ void runtime_start_threads()
     platform_thread_start(timer_thread_main);
     display_loop_started.store(1);
     platform_thread_start(display_loop_main);
-}
-
-void runtime_main(int argc, char** argv)
-{
-    platform_memory_policy();
-    window_system_init();
-    runtime_prepare(argc, argv);
-    runtime_start_threads();
-    window_run(argc, argv);
 }
 
 void runtime_start_headless(int argc, char** argv)

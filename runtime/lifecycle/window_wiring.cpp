@@ -3,6 +3,8 @@
 #include "runtime/core/process_flags.h"
 #include "runtime/display/presentation.h"
 #include "runtime/keyboard/key_intake.h"
+#include "runtime/lifecycle/startup.h"
+#include "runtime/platform/memory_policy.h"
 #include "runtime/platform/window_backend.h"
 
 void window_system_init()
@@ -12,6 +14,7 @@ void window_system_init()
 
 void window_run(int argc, char** argv)
 {
+    presentation_reset();
     key_intake_on_fullscreen_key(presentation_fullscreen_key);
     window_handlers handlers;
     handlers.created = presentation_window_created;
@@ -23,4 +26,15 @@ void window_run(int argc, char** argv)
     handlers.character_key = char_key_event;
     handlers.special_key = special_key_event;
     platform_window_run(argc, argv, window_title ? window_title : "Untitled", handlers);
+}
+
+// The desktop program's start-up: the window system made ready for threads
+// first, then the runtime and its threads, then the window on this thread.
+void runtime_main(int argc, char** argv)
+{
+    platform_memory_policy();
+    window_system_init();
+    runtime_prepare(argc, argv);
+    runtime_start_threads();
+    window_run(argc, argv);
 }

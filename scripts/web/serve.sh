@@ -6,6 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 port=${1:-8000}
-scripts/web/build.sh
+scripts/web/build.sh --target dq7
 echo "open the address below in a browser (Ctrl+C stops the server)"
 exec node scripts/web/serve.mjs build/web "$port"

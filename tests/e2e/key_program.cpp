@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "runtime/core/atomic_view.h"
 #include "runtime/core/conventional_memory.h"
 #include "runtime/lifecycle/program_thread.h"
 #include "runtime/lifecycle/startup.h"
@@ -24,7 +25,7 @@ static void key_body()
         }
         statement_end(1);
         // The key intake rewrites the byte from the window thread.
-        const int now = std::atomic_ref<uint8_t>(conventional_memory[0x417]).load();
+        const int now = atomic_view<uint8_t>(conventional_memory[0x417]).load();
         if (now != shift) {
             shift = now;
             std::printf("shift %02X\n", shift);

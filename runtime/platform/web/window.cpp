@@ -2,7 +2,7 @@
 // window thread: it runs only event callbacks (keys, the page's answers,
 // a worker's request to draw) and never blocks or waits for a worker; the
 // program, timer and display loop threads are workers. The page's script
-// (page.js) calls the exported functions below and offers the functions
+// (web/page.js) calls the exported functions below and offers the functions
 // that the EM_ASM blocks call on Module.dq7.
 #include "runtime/platform/page_canvas.h"
 #include "runtime/platform/window_backend.h"
@@ -71,9 +71,15 @@ bool platform_window_exists()
     return window_open.load() != 0;
 }
 
+// On the page's thread (a full-screen key) the drawing is made at once,
+// while the browser still counts the key as the player's gesture, which
+// full screen needs; from a worker it is posted.
 void platform_window_request_redisplay()
 {
-    platform_window_wake();
+    if (emscripten_is_main_runtime_thread())
+        draw_now();
+    else
+        platform_window_wake();
 }
 
 // The canvas keeps the frame's size; the page lays it out.

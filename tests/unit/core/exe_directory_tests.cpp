@@ -36,8 +36,9 @@ TEST(CommandLine, ArgumentsAfterTheProgramNameAreJoinedBySingleSpaces)
     EXPECT_EQ(command_line_join(3, two), "a b c");
 }
 
-// Windows shows its message boxes itself, without a helper program.
-#ifndef _WIN32
+// Windows shows its message boxes itself, and so will the page, without a
+// helper program.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 TEST(DialogHelper, LivesBesideTheExecutableAndIsNotLookedForWhenThatFolderIsUnknown)
 {
     EXPECT_EQ(dialog_helper_path("/usr/games"), "/usr/games/dq7-dialog");

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/core/atomic_view.h"
 #include "runtime/core/slot_list.h"
 
 TEST(SlotList, HandlesStartAtOneAndAreReusedLastReleasedFirst)
@@ -111,7 +112,7 @@ TEST(SlotList, LockedListServesAddersAndLookupsOnOtherThreads)
                 auto* record = static_cast<uint8_t*>(list_get(list, static_cast<int32_t>(h)));
                 uint32_t marker = 0;
                 if (record)
-                    marker = std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(record + 72)).load();
+                    marker = atomic_view<uint32_t>(*reinterpret_cast<uint32_t*>(record + 72)).load();
                 if (record && marker != h && marker != 0)
                     bad_lookups.fetch_add(1);
             }

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/display_flags.h"
-#include "runtime/display/presentation.h"
+#include "runtime/display/fullscreen_cycle.h"
 
 TEST(FullScreenKey, CyclesThroughTheFourFullScreenVariantsAndBack)
 {
-    presentation_reset();
+    fullscreen_cycle_reset();
     struct step {
         int32_t request;
         bool smooth;
@@ -21,6 +21,6 @@ TEST(FullScreenKey, CyclesThroughTheFourFullScreenVariantsAndBack)
         EXPECT_EQ(force_redraw.load(), 1) << "every press asks for a redraw";
         presentation_fullscreen_settle();
     }
-    presentation_reset();
+    fullscreen_cycle_reset();
     EXPECT_EQ(presentation_fullscreen().mode, 0);
 }

@@ -275,8 +275,9 @@ TEST_F(FrameBuilder, FourteenRowAndDoubleWidthFonts)
     forty->data[0] = 219;
     forty->data[2] = 'A';
     display_image.store(forty);
-    for (bool avx2 : {true, false}) {
-        text_raster_use_avx2(avx2);
+    for (int32_t path = 0; path < text_raster_path_count(); ++path) {
+        if (!text_raster_use_path(path))
+            continue;
         text_raster_reset();
         free_all();
         build_frame();
@@ -287,10 +288,10 @@ TEST_F(FrameBuilder, FourteenRowAndDoubleWidthFonts)
         for (int r = 0; r < 16; ++r)
             for (int p = 0; p < 16; ++p) {
                 uint32_t want = glyphs_8x16['A' * 128 + r * 8 + p / 2] ? 0xFFAAAAAA : 0xFF000000;
-                ASSERT_EQ(frame->pixels[r * 640 + 16 + p], want) << "row " << r << " pixel " << p << " avx2 " << avx2;
+                ASSERT_EQ(frame->pixels[r * 640 + 16 + p], want) << "row " << r << " pixel " << p << " path " << path;
             }
     }
-    text_raster_use_avx2(true);
+    text_raster_use_fastest_path();
 }
 
 TEST_F(FrameBuilder, RingRecyclesTheOldestReadyFrameAndNeverTheShownOne)
@@ -338,24 +339,28 @@ TEST_F(FrameBuilder, NoFreeOrReadyBufferIsAnAlert)
     message_box_responder = nullptr;
 }
 
-TEST_F(FrameBuilder, BaselineAndAvx2GlyphDrawingAgree)
+// Every glyph-drawing path this target has (vector ones where there are
+// any, plain code everywhere) draws the same frame as the plain one.
+TEST_F(FrameBuilder, EveryGlyphDrawingPathDrawsThePlainPathsPixels)
 {
     for (int i = 0; i < 80 * 25; ++i) {
         page->data[2 * i] = static_cast<uint8_t>(i * 7);
         page->data[2 * i + 1] = static_cast<uint8_t>(i * 13);
     }
-    std::vector<uint32_t> pictures[2];
-    for (int baseline = 0; baseline < 2; ++baseline) {
-        text_raster_use_avx2(baseline == 0);
+    const int32_t paths = text_raster_path_count();
+    std::vector<std::vector<uint32_t>> pictures(paths);
+    for (int32_t path = paths - 1; path >= 0; --path) {
+        if (!text_raster_use_path(path))
+            continue;
         text_raster_reset();
         free_all();
         build_frame();
         const frame_buffer* frame = newest_ready();
-        pictures[baseline].assign(frame->pixels, frame->pixels + 640 * 400);
-        EXPECT_TRUE(cell_shows(frame, 3, 2, page->data[2 * 163], page->data[2 * 163 + 1] & 0x7F));
+        pictures[path].assign(frame->pixels, frame->pixels + 640 * 400);
+        EXPECT_TRUE(cell_shows(frame, 3, 2, page->data[2 * 163], page->data[2 * 163 + 1] & 0x7F)) << "path " << path;
+        EXPECT_TRUE(pictures[path] == pictures[paths - 1]) << "path " << path << " differs from the plain one";
     }
-    text_raster_use_avx2(true);
-    EXPECT_TRUE(pictures[0] == pictures[1]);
+    text_raster_use_fastest_path();
 }
 
 // Each frame starts from the buffer's own older picture and copies only the

@@ -109,6 +109,9 @@ static int32_t record_box(const char* text, const char* caption, uint32_t style)
     return ANSWER_OK;
 }
 
+// The process's end is seen from a parent process, which a WebAssembly
+// program cannot start: GoogleTest has death tests only where it can.
+#if GTEST_HAS_DEATH_TEST
 // Reports each box on stderr, which the death tests match.
 static int32_t print_box(const char* text, const char* caption, uint32_t style)
 {
@@ -126,6 +129,7 @@ TEST_F(ErrorRaise, CriticalErrorShowsItsBoxAndEndsTheProcessWithStatusZero)
                 "^\\[Critical Error #4\\|Out of memory\\|4096\\]$");
     message_box_responder = nullptr;
 }
+#endif
 
 TEST(AlertBoxes, CaptionIsAlertAndNumbersAreDecimal)
 {

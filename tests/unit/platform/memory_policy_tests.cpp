@@ -17,7 +17,7 @@ static void* volatile block = nullptr;
 
 TEST(MemoryPolicy, AFrameSizedBlockFreedThenTakenAgainIsMappedAndGivenBack)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(M_MMAP_THRESHOLD)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__) || !defined(M_MMAP_THRESHOLD)
     GTEST_SKIP() << "not glibc's allocator";
 #else
     platform_memory_policy();

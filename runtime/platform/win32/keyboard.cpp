@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "runtime/platform/keyboard_state.h"
-#include "runtime/platform/win32_lock_keys.h"
+#include "runtime/platform/win32/lock_keys.h"
 
 // GetKeyState answers for the calling thread's input, which follows the
 // keyboard messages that thread takes: only the window thread's is current.
@@ -28,7 +28,7 @@ static bool toggled(int key)
 static key_watch_handlers watch;
 
 // Pause and Break reach key intake from the window procedure itself (see
-// win32_window_extras.cpp); the lock toggles are looked at there, on every
+// window_extras.cpp); the lock toggles are looked at there, on every
 // message the window takes, and reported when they changed.
 void platform_key_watch_start(const key_watch_handlers& handlers)
 {

@@ -2,21 +2,9 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <ctime>
 
 extern char** environ;
-
-bool platform_executable_path(char* buffer, size_t size)
-{
-    if (size == 0)
-        return false;
-    ssize_t n = readlink("/proc/self/exe", buffer, size - 1);
-    if (n <= 0 || static_cast<size_t>(n) >= size - 1)
-        return false;
-    buffer[n] = '\0';
-    return true;
-}
 
 bool platform_change_directory(const char* path)
 {
@@ -46,21 +34,4 @@ int32_t platform_local_seconds_of_day(int64_t calendar_seconds)
     if (!localtime_r(&when, &local))
         return -1;
     return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-}
-
-void platform_process_exit(int status)
-{
-    std::fflush(nullptr);
-    _exit(status);
-}
-
-void platform_fault_exit(const char* message, int status)
-{
-    size_t length = 0;
-    while (message[length] != '\0')
-        ++length;
-    // Nothing more can be done if standard error is gone.
-    if (write(STDERR_FILENO, message, length) >= 0)
-        (void)!write(STDERR_FILENO, "\n", 1);
-    _exit(status);
 }

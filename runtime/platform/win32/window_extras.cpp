@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "runtime/platform/win32_lock_keys.h"
+#include "runtime/platform/win32/lock_keys.h"
 #include "runtime/platform/window_extras.h"
 
 // FreeGLUT's window procedure, which every message not taken here reaches.

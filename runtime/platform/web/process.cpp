@@ -1,0 +1,47 @@
+#include "runtime/platform/process.h"
+
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+// A page has no executable file. The game's folder is one folder of
+// Emscripten's file system, made when first asked for, and the program is
+// named as if it lived there: relative file names, save files included,
+// then resolve inside it as they do beside the desktop executable.
+static const char game_folder[] = "/dq7";
+static const char program_path[] = "/dq7/dq7";
+
+bool platform_executable_path(char* buffer, size_t size)
+{
+    if (size < sizeof program_path)
+        return false;
+    if (mkdir(game_folder, 0777) != 0 && errno != EEXIST)
+        return false;
+    std::memcpy(buffer, program_path, sizeof program_path);
+    return true;
+}
+
+// Any thread may end the process. The end is carried out on the page's
+// thread, which stops every worker; the calling thread waits there until
+// its worker is stopped with the rest.
+void platform_process_exit(int status)
+{
+    std::fflush(nullptr);
+    emscripten_force_exit(status);
+    __builtin_unreachable();
+}
+
+void platform_fault_exit(const char* message, int status)
+{
+    size_t length = 0;
+    while (message[length] != '\0')
+        ++length;
+    if (write(STDERR_FILENO, message, length) >= 0)
+        (void)!write(STDERR_FILENO, "\n", 1);
+    emscripten_force_exit(status);
+    __builtin_unreachable();
+}

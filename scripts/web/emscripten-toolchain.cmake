@@ -1,0 +1,32 @@
+# Cross build for WebAssembly with Debian's emscripten package, run under
+# Node. Every object is compiled for shared memory (-pthread); every program
+# gets its threads from a pool of web workers made before main, so starting
+# one of the runtime's threads never waits for the page's event loop.
+#
+# DQ7_WEB_PREFIX (optional): a prefix of libraries built for this target
+# (GoogleTest), searched by find_package.
+set(DQ7_WEB_THREAD_POOL 12 CACHE STRING "Workers made before main")
+
+# Node runs the programs when CMake or ctest ask them anything. Node 20
+# would try to fetch the .wasm file by URL and fail on a file path.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/node;--no-experimental-fetch)
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+if(DQ7_WEB_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${DQ7_WEB_PREFIX})
+endif()
+
+# Debian's emscripten finds its JavaScript optimiser's parser (acorn) among
+# Debian's Node modules, which the link step needs.
+set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+set(CMAKE_C_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+
+# wasm's 128-bit vectors draw the glyph rows (Node 20 and current browsers
+# have them).
+set(CMAKE_C_FLAGS_INIT "-pthread -msimd128")
+set(CMAKE_CXX_FLAGS_INIT "-pthread -msimd128")
+# main runs on a worker of its own (the page's thread then only serves
+# file-system calls and events, and never blocks); the process ends when
+# main returns or a thread calls exit; memory may grow past its start.
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-pthread -sPTHREAD_POOL_SIZE=${DQ7_WEB_THREAD_POOL} -sPROXY_TO_PTHREAD=1 -sEXIT_RUNTIME=1 \
+-sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1")
