@@ -115,9 +115,9 @@ test('a record typed in the page, a round played: the record is stored (135 byte
     const result = await eventually(async () => {
         const rows = await screenRows(page);
         const earned = rows.findIndex((r) => r.startsWith('earned: '));
-        return rows.slice(earned).find((r) => /^total cash: \S+ \$/.test(r));
+        return earned >= 0 && rows.slice(earned).find((r) => /^total cash: +\S+ \$/.test(r));
     }, 'the round\'s total cash was not shown');
-    const cash = Number(/total cash: (\S+)/.exec(result)[1]);
+    const cash = Number(/total cash: +(\S+)/.exec(result)[1]);
     assert.ok([50, 300, 2550, 3800, 5050, 12550].includes(cash), `cash after the round: ${cash}`);
     // Any key: the next round's screen. What the round wrote was stored
     // before it came.
