@@ -55,7 +55,7 @@ function treeTicks(pid) {
 
 // Percent of one core the browser's processes used over the wait.
 async function idleCpu(browserPid) {
-    await sleep(1000);  // what the last key started settles first
+    await sleep(2000);  // what the last key or page load started settles first
     const before = treeTicks(browserPid);
     await sleep(IDLE_SECONDS * 1000);
     return ((treeTicks(browserPid) - before) / (IDLE_SECONDS * TICKS)) * 100;
@@ -78,20 +78,28 @@ async function openedToTitle(context, url) {
     return { page, shown };
 }
 
-// Key event to the first canvas change after it, in the page's clock.
-async function keyToScreen(page, keys) {
-    await page.evaluate(() => {
+// Key event to the screen showing it, in the page's clock: the first
+// canvas change after the key from which the typed row ends with what was
+// typed so far (its text row is written in the same task as the canvas).
+async function keyToScreen(page, keys, row) {
+    await page.evaluate((row) => {
         window.keyTimes = [];
+        window.rowTimes = [];
         document.addEventListener('keydown', (e) => window.keyTimes.push(e.timeStamp), { capture: true });
-    });
+        const element = document.querySelectorAll('#screen-text div')[row];
+        new MutationObserver(() => window.rowTimes.push([performance.now(), element.textContent]))
+            .observe(element, { subtree: true, childList: true, characterData: true });
+    }, row);
     for (const key of keys) {
         await page.keyboard.press(key);
         await sleep(120);
     }
-    return page.evaluate(() => window.keyTimes.map((t) => {
-        const drawn = window.dq7Page.drawTimes.find((d) => d >= t);
-        return drawn === undefined ? Infinity : drawn - t;
-    }));
+    return page.evaluate((keys) => window.keyTimes.map((t, i) => {
+        const want = keys.slice(0, i + 1).join('');
+        const shown = window.rowTimes.find(([when, text]) => when >= t && text.endsWith(want));
+        const drawn = shown && window.dq7Page.drawTimes.filter((d) => d >= t && d <= shown[0] + 0.001);
+        return drawn && drawn.length ? drawn[drawn.length - 1] - t : Infinity;
+    }), keys);
 }
 
 const game = await serve(WEB_DIR);
@@ -117,12 +125,15 @@ try {
     row('wasm file size', `${(wasm.length / 1024).toFixed(0)} KiB (${(zlib.gzipSync(wasm).length / 1024).toFixed(0)} KiB gzipped)`, '-', '-');
 
     // CPU while waiting: the baseline page idle, then the game at each wait.
-    const idleBase = await (async () => {
+    // The baseline page idle, before and after the game's waits: the
+    // browser's own background work drifts over a run.
+    const baselineIdle = async () => {
         const { page } = await openedToTitle(context, baseline.url);
         const cpu = await idleCpu(browserPid);
         await page.close();
         return cpu;
-    })();
+    };
+    const idleBefore = await baselineIdle();
     const { page } = await openedToTitle(context, game.url);
     await page.focus('#screen');
     const waits = [];
@@ -132,7 +143,7 @@ try {
     waits.push(['INPUT', await idleCpu(browserPid)]);
     // Key to screen while INPUT echoes the keys.
     const keys = 'abcdefghijklmnopqrstuvwxyzabcdefghijklmn'.split('').map((c) => c);
-    const latencies = await keyToScreen(page, keys);
+    const latencies = await keyToScreen(page, keys, 0);
     for (let i = 0; i < keys.length; ++i)
         await page.keyboard.press('Backspace');
     await type(page, 'benchrec\r100\rAB\r');
@@ -149,13 +160,14 @@ try {
     await eventually(() => dialogPage.locator('#message-box').evaluate((d) => d.open), 'no dialog');
     waits.push(['dialog open', await idleCpu(browserPid)]);
     await dialogPage.close();
+    const idleBase = (idleBefore + (await baselineIdle())) / 2;
     for (const [name, cpu] of waits)
         row(`browser CPU while waiting: ${name} (${IDLE_SECONDS} s)`, `${cpu.toFixed(2)} % of a core (+${(cpu - idleBase).toFixed(2)})`,
             `${idleBase.toFixed(2)} %`, '<= baseline + 1 %');
 
     const { page: basePage } = await openedToTitle(context, baseline.url);
     await basePage.focus('#screen');
-    const baseLatencies = await keyToScreen(basePage, keys);
+    const baseLatencies = await keyToScreen(basePage, keys, 2);
     row(`key to screen in the page, median (${latencies.length} keys)`, `${median(latencies).toFixed(1)} ms`,
         `${median(baseLatencies).toFixed(1)} ms`, '<= 16.7 ms');
     row(`key to screen in the page, p95 (${latencies.length} keys)`, `${percentile(latencies, 0.95).toFixed(1)} ms`,

@@ -232,6 +232,8 @@ test('Pause holds the game until a key, which it takes; Ctrl+Pause (Break) ends 
     await waitForText(page, /^enter a filename\?/);
     await page.keyboard.press('Control+Pause');
     await eventually(() => page.locator('#ended').isVisible(), 'Break did not end the game');
+    // Nothing keeps running: every worker of the game was stopped.
+    assert.equal(await page.evaluate(() => PThread.runningWorkers.length + PThread.unusedWorkers.length), 0);
     await page.close();
 });
 
