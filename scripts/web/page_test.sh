@@ -8,11 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-packages=(chromium nodejs npm)
 missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
-done
+dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "ok installed" || missing+=(chromium)
+# Node and npm may come from elsewhere than Debian (a newer Node ships its
+# own npm, which Debian's npm package conflicts with): only a missing
+# command is installed.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 if (( ${#missing[@]} )); then
   sudo=()
   (( EUID == 0 )) || sudo=(sudo)

@@ -52,14 +52,16 @@ async function newRecord(page, file, cash, user) {
     await type(page, cash + '\r');
     await waitForText(page, /^enter your username/);
     await type(page, user + '\r');
-    return waitForText(page, /^total cash:/);
+    // A frame may show the row half printed: wait for the whole of it.
+    return waitForText(page, /^total cash: +\S+ \$$/);
 }
 
 async function loadRecord(page, file) {
     await type(page, '1');
     await waitForText(page, /^enter file name/);
     await type(page, file + '\r');
-    return waitForText(page, /^total cash:/);
+    // A frame may show the row half printed: wait for the whole of it.
+    return waitForText(page, /^total cash: +\S+ \$$/);
 }
 
 test('the title screen is the desktop window\'s, pixel for pixel, and its text is the canvas\'s', async () => {
