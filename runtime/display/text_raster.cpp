@@ -196,14 +196,21 @@ static void draw_glyph_rows_simd128(uint32_t* row_start, int32_t stride, const u
         std::memcpy(&eight, glyph, 8);
         const v128_t bytes = wasm_i64x2_make(static_cast<int64_t>(eight), 0);
         auto* out = reinterpret_cast<v128_t*>(row_start);
+        // Each pixel's mask is its glyph byte repeated over four bytes.
         if (doubled) {
-            wasm_v128_store(out, pixels(wasm_i8x16_shuffle(bytes, bytes, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1)));
-            wasm_v128_store(out + 1, pixels(wasm_i8x16_shuffle(bytes, bytes, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3)));
-            wasm_v128_store(out + 2, pixels(wasm_i8x16_shuffle(bytes, bytes, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5)));
-            wasm_v128_store(out + 3, pixels(wasm_i8x16_shuffle(bytes, bytes, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7)));
+            const v128_t p0 = wasm_i8x16_shuffle(bytes, bytes, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+            const v128_t p2 = wasm_i8x16_shuffle(bytes, bytes, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+            const v128_t p4 = wasm_i8x16_shuffle(bytes, bytes, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5);
+            const v128_t p6 = wasm_i8x16_shuffle(bytes, bytes, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7);
+            wasm_v128_store(out, pixels(p0));
+            wasm_v128_store(out + 1, pixels(p2));
+            wasm_v128_store(out + 2, pixels(p4));
+            wasm_v128_store(out + 3, pixels(p6));
         } else {
-            wasm_v128_store(out, pixels(wasm_i8x16_shuffle(bytes, bytes, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3)));
-            wasm_v128_store(out + 1, pixels(wasm_i8x16_shuffle(bytes, bytes, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7)));
+            const v128_t p0 = wasm_i8x16_shuffle(bytes, bytes, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+            const v128_t p4 = wasm_i8x16_shuffle(bytes, bytes, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+            wasm_v128_store(out, pixels(p0));
+            wasm_v128_store(out + 1, pixels(p4));
         }
     }
 }

@@ -26,7 +26,10 @@ set(CMAKE_C_FLAGS_INIT "-pthread -msimd128")
 set(CMAKE_CXX_FLAGS_INIT "-pthread -msimd128")
 # main runs on a worker of its own (the page's thread then only serves
 # file-system calls and events, and never blocks); the process ends when
-# main returns or a thread calls exit; memory may grow past its start.
+# main returns or a thread calls exit. Memory grows past its start: the
+# unit tests ran out of a fixed 256 MB. Growing memory that threads share
+# slows JavaScript's own accesses to it (the linker warns of that); the
+# runtime's work is all in wasm, so the warning is switched off.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-pthread -sPTHREAD_POOL_SIZE=${DQ7_WEB_THREAD_POOL} -sPROXY_TO_PTHREAD=1 -sEXIT_RUNTIME=1 \
--sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1")
+-sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1 -Wno-pthreads-mem-growth")

@@ -26,13 +26,19 @@ bool platform_executable_path(char* buffer, size_t size)
 }
 
 // Any thread may end the process. The end is carried out on the page's
-// thread, which stops every worker; the calling thread waits there until
-// its worker is stopped with the rest.
+// thread, which stops every worker; the calling thread waits for it and is
+// stopped with the rest, so nothing it would do next ever runs.
+[[noreturn]] static void end_on_the_page_thread(int status)
+{
+    emscripten_force_exit(status);
+    for (;;)
+        sleep(60);
+}
+
 void platform_process_exit(int status)
 {
     std::fflush(nullptr);
-    emscripten_force_exit(status);
-    __builtin_unreachable();
+    end_on_the_page_thread(status);
 }
 
 void platform_fault_exit(const char* message, int status)
@@ -42,6 +48,5 @@ void platform_fault_exit(const char* message, int status)
         ++length;
     if (write(STDERR_FILENO, message, length) >= 0)
         (void)!write(STDERR_FILENO, "\n", 1);
-    emscripten_force_exit(status);
-    __builtin_unreachable();
+    end_on_the_page_thread(status);
 }
