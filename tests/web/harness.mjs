@@ -37,6 +37,8 @@ export async function serve(folder, { isolation = true } = {}) {
     if (!isolation)
         args.push('--no-isolation');
     const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+    // The server ends with this process, however it ends.
+    process.on('exit', () => child.kill());
     const url = await new Promise((resolve, reject) => {
         let out = '';
         child.stdout.on('data', (chunk) => {
