@@ -73,6 +73,15 @@ echo "== game_walk" >&2
 "$bin/game_walk" 10 | tee -a "$rows" >&2 || status=1
 echo "== inkey_wake" >&2
 "$bin/inkey_wake" | tee -a "$rows" >&2 || status=1
+# The page in headless chromium beside its baseline page (the page must be
+# built: scripts/web/build.sh --target dq7; tests/web's npm packages too).
+echo "== page_bench" >&2
+if [[ -f build/web/dq7.js && -d tests/web/node_modules/playwright-core ]]; then
+  node bench/web/page_bench.mjs 9 10 | tee -a "$rows" >&2 || status=1
+else
+  echo "page_bench skipped: build the page (scripts/web/build.sh --target dq7) and run npm ci in tests/web" >&2
+  status=1
+fi
 load_after=$(uptime)
 
 echo

@@ -22,8 +22,11 @@ ctest --test-dir build --output-on-failure --timeout 300
 scripts/windows/test.sh
 
 # The same source built for WebAssembly: its unit and integration levels
-# under Node.
+# under Node, then the page in a browser.
 scripts/web/test.sh
+# The game as a web page, end to end in headless chromium, beside the
+# native game in this Xvfb.
+scripts/web/page_test.sh
 
 # The sanitizer builds and the fuzz runs, in their own build folders.
 scripts/sanitizer_tests.sh

@@ -52,6 +52,8 @@ void frame_ring_init()
         std::free(frame.pixels);
         frame.pixels = nullptr;
         frame.width = frame.height = frame.capacity = 0;
+        frame.text.clear();
+        frame.text_columns = frame.text_rows = 0;
     }
     frame_ring.next_frame_order.store(1);
     frame_ring.last_built_order.store(0);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 constexpr int32_t FRAME_FREE = 1;
 constexpr int32_t FRAME_BUILDING = 2;
@@ -41,6 +42,13 @@ struct frame_buffer {
     int64_t base_order = 0;
     int32_t band_top = 0;
     int32_t band_bottom = 0;
+    // The characters the frame shows, row by row, when it was drawn from a
+    // text page (text_columns x text_rows codes; empty otherwise), for a
+    // window that also gives the screen as text. Same discipline as the
+    // pixels.
+    std::vector<uint8_t> text;
+    int32_t text_columns = 0;
+    int32_t text_rows = 0;
     // The order of the frame whose whole picture the pixels hold, kept
     // while the buffer waits to be built into again; 0 when none. Builder only.
     int64_t content_order = 0;

@@ -435,6 +435,17 @@ static void cells_redraw(frame_buffer* frame, const screen_image* page, const ce
         frame->band_top = frame->band_bottom = 0;
 }
 
+// The characters of this pass's cells, beside the pixels drawn from them.
+static void frame_text_from_cells(frame_buffer* frame, const screen_image* page)
+{
+    const size_t count = size_t(page->width) * page->height;
+    frame->text.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        frame->text[i] = cells[2 * i];
+    frame->text_columns = page->width;
+    frame->text_rows = page->height;
+}
+
 bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blink_phase)
 {
     const cell_font font = font_of(page->font);
@@ -463,6 +474,7 @@ bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blin
     // replaces it.
     frame->content_order = 0;
     cells_redraw(frame, page, font, valid, blink_phase, cursor);
+    frame_text_from_cells(frame, page);
 
     previous_blink_phase = blink_phase;
     previous_cursor_column = cursor.column;

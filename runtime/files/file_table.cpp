@@ -5,6 +5,7 @@
 
 #include "runtime/errors/error_raise.h"
 #include "runtime/files/stream_layer.h"
+#include "runtime/platform/storage.h"
 
 constexpr int32_t NO_STREAM = -1;
 
@@ -232,13 +233,17 @@ void file_close(int32_t number, bool one)
     if (one) {
         if (file_number_state(number) == FILE_NUMBER_IN_USE)
             file_number_close(number);
-        return;
+    } else {
+        // Network connections would close first; the program makes none.
+        // Every file is closed even after one fails; the first failure is
+        // reported.
+        for (size_t n = 1; n <= file_number_table.size(); ++n)
+            if (file_number_table[n - 1] != NO_STREAM)
+                file_number_close(static_cast<int32_t>(n));
     }
-    // Network connections would close first; the program makes none. Every
-    // file is closed even after one fails; the first failure is reported.
-    for (size_t n = 1; n <= file_number_table.size(); ++n)
-        if (file_number_table[n - 1] != NO_STREAM)
-            file_number_close(static_cast<int32_t>(n));
+    // What was written is lasting before the next statement runs: a player
+    // who closes a browser tab right after a round keeps the round's cash.
+    platform_storage_settle();
 }
 
 int32_t free_file_number()

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Cross-builds the runtime, the game's program body and their unit and
-# integration tests for WebAssembly into build-web/ with Debian's emscripten
+# Cross-builds the runtime, the game's page (assembled in build/web/, see the
+# end) and the unit and integration tests for WebAssembly into build-web/
+# with Debian's emscripten
 # package (installed here when missing, with sudo when not run as root).
 # GoogleTest is built for the target from Debian's sources in
 # /usr/src/googletest into build-web/deps/; the glyph generator comes from
 # the native build in build/ (configured for the game only when there is
 # none yet). The programs are .js files with their .wasm beside them, run
-# by scripts/web/test.sh under Node.
+# by scripts/web/test.sh under Node. Arguments go to cmake --build (say
+# --target dq7 for the page alone).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -52,3 +54,15 @@ if [[ ! -f build-web/CMakeCache.txt ]]; then
     -DDQ7_HOST_ICON_GENERATOR="$root/build/bin/icon_generator" -DDQ7_TESTS=ON
 fi
 cmake --build build-web "$@"
+
+# The page: the game's module with its wasm and worker script, beside the
+# page's own files (web/), in build/web/: a static folder that any web
+# server can serve (scripts/web/serve.sh, or a host without the isolation
+# headers, where the page's service worker adds them).
+if [[ -f build-web/bin/dq7.js ]]; then
+  rm -rf build/web
+  mkdir -p build/web
+  cp build-web/bin/dq7.js build-web/bin/dq7.wasm build-web/bin/dq7.worker.js build/web/
+  cp web/* build/web/
+  echo "The page is in build/web/"
+fi

@@ -1,35 +1,107 @@
+// The page as the game's window. The browser's main thread plays the
+// window thread: it runs only event callbacks (keys, the page's answers,
+// a worker's request to draw) and never blocks or waits for a worker; the
+// program, timer and display loop threads are workers. The page's script
+// (web/page.js) calls the exported functions below and offers the functions
+// that the EM_ASM blocks call on Module.dq7.
+#include "runtime/platform/page_canvas.h"
 #include "runtime/platform/window_backend.h"
 
-#include <cstdio>
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+#include <emscripten/threading.h>
 
-#include "runtime/platform/process.h"
+#include <atomic>
 
-// The WebAssembly build draws into no window yet: the page's canvas comes
-// with the browser page. Until then the runtime runs headless here, as the
-// tests run it, and a program that asks for the window ends the way a
-// desktop without a display mode ends it.
+constexpr int WINDOW_WIDTH = 640;
+constexpr int WINDOW_HEIGHT = 400;
+
+// Set once before the window opens; main thread only.
+static window_handlers handlers;
+// The window is open. Writer: main thread, once.
+static std::atomic<uint8_t> window_open{0};
+// A drawing was asked for and has not run yet, so that a burst of requests
+// posts one call to the main thread. Writers: any thread sets it; the main
+// thread clears it just before it draws.
+static std::atomic<uint8_t> draw_posted{0};
+
 void platform_window_system_init() {}
 
-void platform_window_run(int, char**, const char*, const window_handlers&)
+static void draw_now()
 {
-    std::fputs("dq7: this build has no window\n", stderr);
-    platform_process_exit(1);
+    draw_posted.store(0);
+    if (window_open.load())
+        handlers.draw();
 }
 
-void platform_window_after(unsigned, void (*)(int), int) {}
+void platform_window_run(int, char**, const char* title, const window_handlers& wanted)
+{
+    handlers = wanted;
+    window_open.store(1);
+    handlers.created();
+    handlers.reshaped(WINDOW_WIDTH, WINDOW_HEIGHT);
+    EM_ASM({ Module.dq7.windowOpen(UTF8ToString($0)); }, title);
+    draw_now();
+    // The main thread goes back to the browser's event loop; the runtime
+    // stays alive for the workers and the page's events.
+    emscripten_exit_with_live_runtime();
+    __builtin_unreachable();
+}
+
+// A timer of the page's event loop; the callback runs on the main thread.
+struct window_timer {
+    void (*tick)(int);
+    int value;
+};
+
+static void timer_fired(void* data)
+{
+    window_timer timer = *static_cast<window_timer*>(data);
+    delete static_cast<window_timer*>(data);
+    timer.tick(timer.value);
+}
+
+void platform_window_after(unsigned ms, void (*tick)(int), int value)
+{
+    emscripten_set_timeout(timer_fired, ms, new window_timer{tick, value});
+}
 
 bool platform_window_exists()
 {
-    return false;
+    return window_open.load() != 0;
 }
 
-void platform_window_request_redisplay() {}
+// On the page's thread (a full-screen key) the drawing is made at once,
+// while the browser still counts the key as the player's gesture, which
+// full screen needs; from a worker it is posted.
+void platform_window_request_redisplay()
+{
+    if (emscripten_is_main_runtime_thread())
+        draw_now();
+    else
+        platform_window_wake();
+}
+
+// The canvas keeps the frame's size; the page lays it out.
 void platform_window_reshape(int32_t, int32_t) {}
-void platform_window_full_screen() {}
+
+void platform_window_full_screen()
+{
+    platform_canvas_full_screen(1, false);
+}
+
+// The canvas shows what was put into it at once; there is nothing to swap.
 void platform_window_swap() {}
 
-// No window exists to wake.
-void platform_window_wake() {}
+void platform_window_wake()
+{
+    if (!window_open.load() || draw_posted.exchange(1))
+        return;
+    if (emscripten_is_main_runtime_thread())
+        emscripten_async_call([](void*) { draw_now(); }, nullptr, 0);
+    else
+        emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_V, draw_now);
+}
 
 bool platform_window_copy_area(int32_t, int32_t, int32_t, int32_t)
 {
@@ -39,4 +111,46 @@ bool platform_window_copy_area(int32_t, int32_t, int32_t, int32_t)
 bool platform_window_exposed_take()
 {
     return true;
+}
+
+void platform_canvas_draw(const uint32_t* pixels, int32_t width, int32_t height, int32_t top, int32_t bottom)
+{
+    EM_ASM({ Module.dq7.draw(HEAPU8.subarray($0, $0 + $1 * $2 * 4), $1, $2, $3, $4); }, pixels, width, height, top,
+           bottom);
+}
+
+void platform_canvas_text_row(int32_t row, const uint8_t* codes, int32_t count)
+{
+    EM_ASM({ Module.dq7.textRow($0, HEAPU8.slice($1, $1 + $2)); }, row, codes, count);
+}
+
+void platform_canvas_full_screen(int32_t mode, bool smooth)
+{
+    EM_ASM({ if (Module.dq7) Module.dq7.fullScreen($0, !!$1); }, mode, smooth);
+}
+
+// ---- What the page calls, on the main thread ----
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void web_key_character(int byte, int down)
+{
+    if (window_open.load())
+        handlers.character_key(static_cast<uint8_t>(byte), down != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_key_special(int key, int down)
+{
+    if (window_open.load())
+        handlers.special_key(key, down != 0);
+}
+
+// The browser left full screen by itself (Escape, or a refused request):
+// to the runtime that is a new window size.
+EMSCRIPTEN_KEEPALIVE void web_full_screen_left()
+{
+    if (window_open.load())
+        handlers.reshaped(WINDOW_WIDTH, WINDOW_HEIGHT);
+}
+
 }

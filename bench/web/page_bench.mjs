@@ -1,0 +1,180 @@
+// The page's figures, each beside the baseline page (the same canvas and
+// text, drawn by a script with no game) in the same chromium: page opened
+// to the title visible, the wasm file's size, the browser's CPU while the
+// game waits, and key to screen read in the page. Prints ROW|figure|
+// measured|baseline|goal lines for scripts/bench.sh's table.
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { chromium } from '../../tests/web/node_modules/playwright-core/index.mjs';
+import { SOURCE_DIR, WEB_DIR, CHROMIUM, CHROMIUM_ARGS, serve, sleep, eventually, type, screenRows,
+         waitForText } from '../../tests/web/harness.mjs';
+
+const RUNS = Number(process.argv[2] || 9);
+const IDLE_SECONDS = Number(process.argv[3] || 10);
+const TICKS = 100;  // clock ticks per second of /proc's times (USER_HZ)
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.ceil(values.length * p) - 1)];
+const row = (...cells) => console.log(['ROW', ...cells].join('|'));
+
+// CPU ticks of a process and all its descendants.
+function treeTicks(pid) {
+    let ticks = 0;
+    const children = new Map();
+    for (const entry of fs.readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry))
+            continue;
+        try {
+            const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            const parent = Number(fields[1]);
+            if (!children.has(parent))
+                children.set(parent, []);
+            children.get(parent).push({ pid: Number(entry), ticks: Number(fields[11]) + Number(fields[12]) });
+        } catch {
+            // gone meanwhile
+        }
+    }
+    const walk = (p) => {
+        for (const child of children.get(p) || []) {
+            ticks += child.ticks;
+            walk(child.pid);
+        }
+    };
+    walk(pid);
+    try {
+        const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+        // ended
+    }
+    return ticks;
+}
+
+// Percent of one core the browser's processes used over the wait.
+async function idleCpu(browserPid) {
+    await sleep(2000);  // what the last key or page load started settles first
+    const before = treeTicks(browserPid);
+    await sleep(IDLE_SECONDS * 1000);
+    return ((treeTicks(browserPid) - before) / (IDLE_SECONDS * TICKS)) * 100;
+}
+
+// The time from navigation to the title row shown, in the page's clock.
+async function openedToTitle(context, url) {
+    const page = await context.newPage();
+    // Watches the whole document from its start: the first moment the
+    // title row reads as the title.
+    await page.addInitScript(() => {
+        new MutationObserver(() => {
+            const rows = document.querySelectorAll('#screen-text div');
+            if (!window.titleShown && rows[2] && rows[2].textContent === '2 - new save play data')
+                window.titleShown = performance.now();
+        }).observe(document, { subtree: true, childList: true, characterData: true });
+    });
+    await page.goto(url);
+    const shown = await eventually(() => page.evaluate(() => window.titleShown), 'the title never showed', 30000, 20);
+    return { page, shown };
+}
+
+// Key event to the screen showing it, in the page's clock: the first
+// canvas change after the key from which the typed row ends with what was
+// typed so far (its text row is written in the same task as the canvas).
+async function keyToScreen(page, keys, row) {
+    await page.evaluate((row) => {
+        window.keyTimes = [];
+        window.rowTimes = [];
+        document.addEventListener('keydown', (e) => window.keyTimes.push(e.timeStamp), { capture: true });
+        const element = document.querySelectorAll('#screen-text div')[row];
+        new MutationObserver(() => window.rowTimes.push([performance.now(), element.textContent]))
+            .observe(element, { subtree: true, childList: true, characterData: true });
+    }, row);
+    for (const key of keys) {
+        await page.keyboard.press(key);
+        await sleep(120);
+    }
+    return page.evaluate((keys) => window.keyTimes.map((t, i) => {
+        const want = keys.slice(0, i + 1).join('');
+        const shown = window.rowTimes.find(([when, text]) => when >= t && text.endsWith(want));
+        const drawn = shown && window.dq7Page.drawTimes.filter((d) => d >= t && d <= shown[0] + 0.001);
+        return drawn && drawn.length ? drawn[drawn.length - 1] - t : Infinity;
+    }), keys);
+}
+
+const game = await serve(WEB_DIR);
+const baseline = await serve(path.join(SOURCE_DIR, 'bench/web/baseline'));
+const server = await chromium.launchServer({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS });
+const browserPid = server.process().pid;
+const browser = await chromium.connect(server.wsEndpoint());
+try {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+    // Page opened to title visible, alternating the two pages.
+    const times = { game: [], baseline: [] };
+    for (let run = 0; run < RUNS; ++run) {
+        for (const [name, url] of [['game', game.url], ['baseline', baseline.url]]) {
+            const { page, shown } = await openedToTitle(context, url);
+            times[name].push(shown);
+            await page.close();
+        }
+    }
+    const open = median(times.game), openBase = median(times.baseline);
+    row('page opened to title visible (median of ' + RUNS + ')', `${open.toFixed(0)} ms (${(open / openBase).toFixed(2)} x baseline)`,
+        `${openBase.toFixed(0)} ms`, '<= 1.5 x baseline');
+    const wasm = fs.readFileSync(path.join(WEB_DIR, 'dq7.wasm'));
+    row('wasm file size', `${(wasm.length / 1024).toFixed(0)} KiB (${(zlib.gzipSync(wasm).length / 1024).toFixed(0)} KiB gzipped)`, '-', '-');
+
+    // CPU while waiting: the baseline page idle, then the game at each wait.
+    // The baseline page idle, before and after the game's waits: the
+    // browser's own background work drifts over a run.
+    const baselineIdle = async () => {
+        const { page } = await openedToTitle(context, baseline.url);
+        const cpu = await idleCpu(browserPid);
+        await page.close();
+        return cpu;
+    };
+    const idleBefore = await baselineIdle();
+    const { page } = await openedToTitle(context, game.url);
+    await page.focus('#screen');
+    const waits = [];
+    waits.push(['title', await idleCpu(browserPid)]);
+    await type(page, '2');
+    await waitForText(page, /^enter a filename\?/);
+    waits.push(['INPUT', await idleCpu(browserPid)]);
+    // Key to screen while INPUT echoes the keys.
+    const keys = 'abcdefghijklmnopqrstuvwxyzabcdefghijklmn'.split('').map((c) => c);
+    const latencies = await keyToScreen(page, keys, 0);
+    for (let i = 0; i < keys.length; ++i)
+        await page.keyboard.press('Backspace');
+    await type(page, 'benchrec\r100\rAB\r');
+    await waitForText(page, /^total cash:/);
+    waits.push(['stake key', await idleCpu(browserPid)]);
+    await page.keyboard.press('Pause');
+    waits.push(['paused', await idleCpu(browserPid)]);
+    await page.close();
+    const { page: dialogPage } = await openedToTitle(context, game.url);
+    await dialogPage.focus('#screen');
+    await type(dialogPage, '1');
+    await waitForText(dialogPage, /^enter file name/);
+    await type(dialogPage, 'nofolder/x\r');
+    await eventually(() => dialogPage.locator('#message-box').evaluate((d) => d.open), 'no dialog');
+    waits.push(['dialog open', await idleCpu(browserPid)]);
+    await dialogPage.close();
+    const idleBase = (idleBefore + (await baselineIdle())) / 2;
+    for (const [name, cpu] of waits)
+        row(`browser CPU while waiting: ${name} (${IDLE_SECONDS} s)`, `${cpu.toFixed(2)} % of a core (+${(cpu - idleBase).toFixed(2)})`,
+            `${idleBase.toFixed(2)} %`, '<= baseline + 1 %');
+
+    const { page: basePage } = await openedToTitle(context, baseline.url);
+    await basePage.focus('#screen');
+    const baseLatencies = await keyToScreen(basePage, keys, 2);
+    row(`key to screen in the page, median (${latencies.length} keys)`, `${median(latencies).toFixed(1)} ms`,
+        `${median(baseLatencies).toFixed(1)} ms`, '<= 16.7 ms');
+    row(`key to screen in the page, p95 (${latencies.length} keys)`, `${percentile(latencies, 0.95).toFixed(1)} ms`,
+        `${percentile(baseLatencies, 0.95).toFixed(1)} ms`, '<= 33 ms');
+} finally {
+    await browser.close();
+    await server.close();
+    game.stop();
+    baseline.stop();
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The page's end-to-end level, run by scripts/test.sh after scripts/web/test.sh
+# has built everything (the page in build/web/, the native game and its
+# screen reader in build/bin/): Debian's chromium, headless, driven through
+# its DevTools protocol by playwright-core (the version in
+# tests/web/package-lock.json; it downloads no browser). The tests that
+# compare with the native game use the X server in DISPLAY.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+missing=()
+dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "ok installed" || missing+=(chromium)
+# Node and npm may come from elsewhere than Debian (a newer Node ships its
+# own npm, which Debian's npm package conflicts with): only a missing
+# command is installed.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
+if (( ${#missing[@]} )); then
+  sudo=()
+  (( EUID == 0 )) || sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
+    "${missing[@]}"
+fi
+if [[ ! -d tests/web/node_modules/playwright-core ]]; then
+  (cd tests/web && npm ci --no-audit --no-fund)
+fi
+[[ -f build/web/dq7.js ]] || scripts/web/build.sh --target dq7
+cmake --build build --target dq7 screen_cells
+node --test-reporter=spec tests/web/page_tests.mjs

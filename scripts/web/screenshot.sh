@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Rewrites docs/web.png, the README's picture of the page: builds the page
+# and drives it in headless chromium (see tests/web/screenshot.mjs).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+scripts/web/build.sh --target dq7
+[[ -d tests/web/node_modules/playwright-core ]] || (cd tests/web && npm ci --no-audit --no-fund)
+node tests/web/screenshot.mjs

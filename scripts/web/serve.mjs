@@ -1,0 +1,70 @@
+// A static server for the built page (build/web/), on 127.0.0.1 only,
+// with the two headers that make the page cross-origin isolated, which its
+// threads need. Usage: node serve.mjs FOLDER [PORT] [--no-isolation]
+// (PORT 0 takes a free one; --no-isolation leaves the headers out, as a
+// host that cannot send them would, so the page's service worker adds
+// them). Prints "serving http://127.0.0.1:PORT/" once it listens.
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+
+const args = process.argv.slice(2);
+const isolation = !args.includes('--no-isolation');
+const [folderArg, portArg] = args.filter((a) => !a.startsWith('--'));
+if (!folderArg) {
+    console.error('usage: node serve.mjs FOLDER [PORT] [--no-isolation]');
+    process.exit(2);
+}
+const root = fs.realpathSync(folderArg);
+const port = Number(portArg || 8000);
+
+const TYPES = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.mjs': 'text/javascript; charset=utf-8',
+    '.css': 'text/css; charset=utf-8',
+    '.wasm': 'application/wasm',
+    '.png': 'image/png',
+    '.json': 'application/json',
+};
+
+const server = http.createServer((request, response) => {
+    let pathname;
+    try {
+        pathname = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+        response.writeHead(400).end();
+        return;
+    }
+    if (pathname.endsWith('/'))
+        pathname += 'index.html';
+    // Only files inside the folder: a path that climbs out is not found.
+    const file = path.join(root, path.normalize(pathname));
+    if (file !== root && !file.startsWith(root + path.sep)) {
+        response.writeHead(404).end();
+        return;
+    }
+    fs.stat(file, (error, stat) => {
+        if (error || !stat.isFile()) {
+            response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+            return;
+        }
+        const headers = {
+            'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+            'Content-Length': stat.size,
+            'Cache-Control': 'no-cache',
+        };
+        if (isolation) {
+            headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+            headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+        }
+        response.writeHead(200, headers);
+        if (request.method === 'HEAD')
+            response.end();
+        else
+            fs.createReadStream(file).pipe(response);
+    });
+});
+server.listen(port, '127.0.0.1', () => {
+    console.log(`serving http://127.0.0.1:${server.address().port}/`);
+});

@@ -1,0 +1,222 @@
+// What the browser tests and benchmarks share: the page's server, Debian's
+// chromium driven through its DevTools protocol (playwright-core), reading
+// the page (its canvas and its text of the screen), and the native game in
+// the X server of the test command (DISPLAY), driven with xdotool.
+import { chromium } from 'playwright-core';
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const SOURCE_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const WEB_DIR = process.env.DQ7_WEB_DIR || path.join(SOURCE_DIR, 'build/web');
+export const NATIVE_BIN = process.env.DQ7_NATIVE_BIN || path.join(SOURCE_DIR, 'build/bin');
+export const CHROMIUM = process.env.DQ7_CHROMIUM || '/usr/bin/chromium';
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls `check` until it gives something truthy; that value, or throws
+// with the message after `ms`.
+export async function eventually(check, message, ms = 15000, every = 50) {
+    const end = Date.now() + ms;
+    let last;
+    for (;;) {
+        last = await check();
+        if (last)
+            return last;
+        if (Date.now() > end)
+            throw new Error(`${message} (not within ${ms} ms)`);
+        await sleep(every);
+    }
+}
+
+// Serves `folder` with the isolation headers (or without): {url, stop}.
+export async function serve(folder, { isolation = true } = {}) {
+    const args = [path.join(SOURCE_DIR, 'scripts/web/serve.mjs'), folder, '0'];
+    if (!isolation)
+        args.push('--no-isolation');
+    const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+    // The server ends with this process, however it ends.
+    process.on('exit', () => child.kill());
+    const url = await new Promise((resolve, reject) => {
+        let out = '';
+        child.stdout.on('data', (chunk) => {
+            out += chunk;
+            const match = /serving (http:\/\/\S+)/.exec(out);
+            if (match)
+                resolve(match[1]);
+        });
+        child.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
+    });
+    return { url, stop: () => child.kill() };
+}
+
+// Chromium as root in a container: no sandbox, no GPU, nothing fetched
+// from the network, a fresh profile.
+export const CHROMIUM_ARGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+export async function browserStart() {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-chromium-'));
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS, acceptDownloads: true,
+        viewport: { width: 1280, height: 1000 },
+    });
+    return {
+        context,
+        async close() {
+            await context.close();
+            fs.rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// The page's text of the screen: 25 rows, trailing blanks dropped.
+export async function screenRows(page) {
+    try {
+        return await page.evaluate(() => Array.from(document.querySelectorAll('#screen-text div'), (d) => d.textContent));
+    } catch (error) {
+        // The page is being navigated (a reload): nothing to read yet.
+        if (/context was destroyed|navigat/i.test(error.message))
+            return [];
+        throw error;
+    }
+}
+
+export async function waitForRow(page, row, text, ms) {
+    return eventually(async () => (await screenRows(page))[row] === text, `row ${row} never showed "${text}"`, ms);
+}
+
+export async function waitForText(page, pattern, ms) {
+    return eventually(async () => {
+        const rows = await screenRows(page);
+        return rows.find((r) => pattern.test(r));
+    }, `no row matched ${pattern}`, ms);
+}
+
+// Opens the page and waits for the title screen.
+export async function openGame(context, url) {
+    const page = await context.newPage();
+    page.on('pageerror', (error) => console.error('page error:', error.message));
+    await page.goto(url);
+    await waitForRow(page, 2, '2 - new save play data', 30000);
+    await page.focus('#screen');
+    return page;
+}
+
+// Typing as a player does: one key event pair per character, Enter for \r.
+export async function type(page, text) {
+    for (const ch of text) {
+        await page.keyboard.press(ch === '\r' ? 'Enter' : ch);
+        await sleep(15);
+    }
+}
+
+// The canvas's pixels, RGBA by row.
+export async function canvasPixels(page) {
+    const base64 = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let text = '';
+        for (let i = 0; i < data.length; i += 0x8000)
+            text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+        return btoa(text);
+    });
+    return Buffer.from(base64, 'base64');
+}
+
+// Rows of a 640 x 400 picture (raw RGB or RGBA) read back as text with
+// the page's own code-page-437 table, trailing blanks dropped.
+export async function pictureRows(page, pixels) {
+    const file = path.join(os.tmpdir(), `dq7-cells-${process.pid}-${Date.now()}.raw`);
+    fs.writeFileSync(file, pixels);
+    try {
+        const out = execFileSync(path.join(NATIVE_BIN, 'screen_cells'), [file], { encoding: 'utf8' });
+        const codes = out.trim().split('\n').map((line) => line.split(' ').map(Number));
+        return page.evaluate((rows) => rows.map((row) =>
+            row.map((c) => (c < 0 ? '\uFFFD' : CP437[c])).join('').replace(/[ \u00A0]+$/, '')), codes);
+    } finally {
+        fs.rmSync(file, { force: true });
+    }
+}
+
+// The bytes of a file of the game's folder as IndexedDB holds them (not
+// the in-memory copy): null when it is not stored there.
+export async function storedFile(page, name) {
+    return page.evaluate((name) => new Promise((resolve, reject) => {
+        const open = indexedDB.open('/dq7');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+            const db = open.result;
+            const get = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get('/dq7/' + name);
+            get.onsuccess = () => {
+                db.close();
+                resolve(get.result && get.result.contents ? Array.from(get.result.contents) : null);
+            };
+            get.onerror = () => reject(get.error);
+        };
+    }), name);
+}
+
+// ---- The native game ----
+
+// A folder of its own with the game and its dialog helper: the game saves
+// beside its executable.
+export function nativeFolder() {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-native-'));
+    for (const name of ['dq7', 'dq7-dialog'])
+        fs.copyFileSync(path.join(NATIVE_BIN, name), path.join(dir, name));
+    fs.chmodSync(path.join(dir, 'dq7'), 0o755);
+    fs.chmodSync(path.join(dir, 'dq7-dialog'), 0o755);
+    return dir;
+}
+
+function xdotool(...args) {
+    return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+}
+
+// Starts the game in `dir` and waits for its window: {window, capture(),
+// rows(page), type(text), stop()}.
+export async function nativeStart(dir) {
+    if (!process.env.DISPLAY)
+        throw new Error('the native game needs an X server: DISPLAY is not set');
+    const child = spawn(path.join(dir, 'dq7'), [], { cwd: dir, stdio: 'ignore' });
+    let ended = false;
+    child.on('exit', () => { ended = true; });
+    const window = await eventually(() => {
+        if (ended)
+            throw new Error('the native game ended at start');
+        try {
+            return xdotool('search', '--pid', String(child.pid), '--name', '^Untitled$').split('\n')[0];
+        } catch {
+            return '';
+        }
+    }, 'the native game\'s window never came', 20000, 100);
+    // Without a window manager the window may start partly off screen.
+    xdotool('windowmove', '--sync', window, '16', '16');
+    const game = {
+        window,
+        capture() {
+            return execFileSync('sh', ['-c', `xwd -id ${window} -silent | convert xwd:- -depth 8 rgb:-`],
+                                { maxBuffer: 4 << 20 });
+        },
+        async type(text) {
+            xdotool('windowfocus', '--sync', window);
+            for (const ch of text) {
+                if (ch === '\r')
+                    xdotool('key', 'Return');
+                else
+                    xdotool('type', ch);
+                await sleep(30);
+            }
+        },
+        async stop() {
+            if (!ended) {
+                child.kill();
+                await eventually(() => ended, 'the native game did not stop', 5000);
+            }
+        },
+    };
+    return game;
+}

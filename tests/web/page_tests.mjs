@@ -1,0 +1,308 @@
+// The game as a web page, end to end in Debian's chromium (headless),
+// driven by real key events through the DevTools protocol: the same
+// pixels as the desktop window, records kept in the browser and moved to
+// and from the native game, the error dialog, Pause, full screen and the
+// screen as text. Run by scripts/web/test.sh after the page is built; the
+// native game's parts need the test command's X server (DISPLAY).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {
+    WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, canvasPixels,
+    pictureRows, storedFile, nativeFolder, nativeStart, eventually, sleep,
+} from './harness.mjs';
+
+let server, browser;
+before(async () => {
+    server = await serve(WEB_DIR);
+    browser = await browserStart();
+});
+after(async () => {
+    await browser?.close();
+    server?.stop();
+});
+
+const TITLE = ['dq7', '1 - load save play data', '2 - new save play data'];
+
+// The singles of a record's bytes at a byte offset.
+function singles(bytes, offset, count) {
+    const view = new DataView(Uint8Array.from(bytes).buffer);
+    return Array.from({ length: count }, (_, k) => view.getFloat32(offset + 4 * k, true));
+}
+
+// A record as the game writes it: name codes, seven numbers, cash.
+function recordBytes(name, numbers, cash) {
+    const bytes = new Uint8Array(135);
+    const view = new DataView(bytes.buffer);
+    for (let k = 0; k < 20; ++k)
+        view.setFloat32(3 + 4 * k, k < name.length ? name.charCodeAt(k) : 32, true);
+    numbers.forEach((n, k) => view.setFloat32(83 + 4 * k, n, true));
+    view.setFloat32(131, cash, true);
+    return bytes;
+}
+
+// Creates a record in the page: name file, cash, user name.
+async function newRecord(page, file, cash, user) {
+    await type(page, '2');
+    await waitForText(page, /^enter a filename\?/);
+    await type(page, file + '\r');
+    await waitForText(page, /^enter money amount/);
+    await type(page, cash + '\r');
+    await waitForText(page, /^enter your username/);
+    await type(page, user + '\r');
+    // A frame may show the row half printed: wait for the whole of it.
+    return waitForText(page, /^total cash: +\S+ \$$/);
+}
+
+async function loadRecord(page, file) {
+    await type(page, '1');
+    await waitForText(page, /^enter file name/);
+    await type(page, file + '\r');
+    // A frame may show the row half printed: wait for the whole of it.
+    return waitForText(page, /^total cash: +\S+ \$$/);
+}
+
+test('the title screen is the desktop window\'s, pixel for pixel, and its text is the canvas\'s', async () => {
+    const page = await openGame(browser.context, server.url);
+    assert.deepEqual((await screenRows(page)).slice(0, 3), TITLE);
+    const dir = nativeFolder();
+    const game = await nativeStart(dir);
+    try {
+        // A blinking cursor could differ between two moments: the pictures
+        // must be the same at some pair of moments within the time.
+        let last = '';
+        await eventually(async () => {
+            const canvas = await canvasPixels(page);
+            const window = game.capture();
+            assert.equal(canvas.length, 640 * 400 * 4, 'the canvas is not 640 x 400');
+            let differing = 0;
+            for (let i = 0, j = 0; i < canvas.length; i += 4, j += 3)
+                if (canvas[i] !== window[j] || canvas[i + 1] !== window[j + 1] || canvas[i + 2] !== window[j + 2] ||
+                    canvas[i + 3] !== 255)
+                    ++differing;
+            last = `${differing} pixels differ`;
+            return differing === 0;
+        }, 'the canvas and the window differ', 5000, 200).catch((error) => {
+            throw new Error(`${error.message}: ${last}`);
+        });
+        // The screen text element holds what the canvas shows.
+        assert.deepEqual(await screenRows(page), await pictureRows(page, await canvasPixels(page)));
+    } finally {
+        await game.stop();
+        fs.rmSync(dir, { recursive: true, force: true });
+        await page.close();
+    }
+});
+
+test('a record typed in the page, a round played: the record is stored (135 bytes) before the next round and loads after a reload', async () => {
+    let page = await openGame(browser.context, server.url);
+    await page.evaluate(() => localStorage.clear());
+    assert.equal(await newRecord(page, 'webrec', '100', 'AB'), 'total cash: 100 $');
+    let stored = await storedFile(page, 'webrec');
+    assert.equal(stored.length, 135, 'the stored record\'s size');
+    assert.deepEqual(singles(stored, 3, 3), [65, 66, 32]);
+    assert.deepEqual(singles(stored, 131, 1), [100]);
+
+    // A round: half the cash on seven new numbers.
+    await type(page, 'h');
+    await waitForText(page, /^use last numbers\?/);
+    await type(page, 'n');
+    for (let n = 1; n <= 7; ++n) {
+        await waitForText(page, new RegExp(`^number ${n}:`));
+        await type(page, `${n}\r`);
+    }
+    await waitForText(page, /^earned: /);
+    const result = await eventually(async () => {
+        const rows = await screenRows(page);
+        const earned = rows.findIndex((r) => r.startsWith('earned: '));
+        return earned >= 0 && rows.slice(earned).find((r) => /^total cash: +\S+ \$/.test(r));
+    }, 'the round\'s total cash was not shown');
+    const cash = Number(/total cash: +(\S+)/.exec(result)[1]);
+    assert.ok([50, 300, 2550, 3800, 5050, 12550].includes(cash), `cash after the round: ${cash}`);
+    // Any key: the next round's screen. What the round wrote was stored
+    // before it came.
+    await type(page, ' ');
+    await eventually(async () => (await screenRows(page)).some((r) => r.startsWith('bet how much?')) &&
+                                  !(await screenRows(page)).some((r) => r.startsWith('earned:')),
+                     'the main screen did not come back');
+    stored = await storedFile(page, 'webrec');
+    assert.deepEqual(singles(stored, 131, 1), [cash], 'the stored cash when the next round started');
+    assert.deepEqual(singles(stored, 83, 7), [1, 2, 3, 4, 5, 6, 7]);
+
+    // Closed and opened again: the same name and cash.
+    await page.close();
+    page = await openGame(browser.context, server.url);
+    assert.equal(await loadRecord(page, 'webrec'), `total cash: ${cash} $`);
+    assert.equal((await screenRows(page))[0], 'Username:AB');
+    const listed = await page.locator('#record-list li .name').allTextContents();
+    assert.ok(listed.includes('webrec'), `the panel lists ${JSON.stringify(listed)}`);
+    await page.close();
+});
+
+test('records move between the browser and the native game both ways; a bad upload is refused', async () => {
+    const dir = nativeFolder();
+    try {
+        // Made by the native game, uploaded, loaded in the page.
+        let game = await nativeStart(dir);
+        await game.type('2natrec\r50\rCD\r');
+        const made = path.join(dir, 'natrec');
+        await eventually(() => fs.existsSync(made) && fs.statSync(made).size === 135 &&
+                               singles(fs.readFileSync(made), 3, 1)[0] === 67,
+                         'the native game did not write its record');
+        await game.stop();
+
+        const page = await openGame(browser.context, server.url);
+        const message = page.locator('#record-message');
+        await page.setInputFiles('#record-upload', made);
+        await eventually(async () => /is stored/.test(await message.textContent()), 'the upload was not stored');
+        assert.equal((await storedFile(page, 'natrec')).length, 135);
+        await page.focus('#screen');
+        assert.equal(await loadRecord(page, 'natrec'), 'total cash: 50 $');
+        assert.equal((await screenRows(page))[0], 'Username:CD');
+
+        // Bad uploads: too long, not a record; the stored records stay.
+        const before = await storedFile(page, 'natrec');
+        const cases = [
+            { name: 'natrec', bytes: new Uint8Array(200), why: /200 bytes long/ },
+            { name: 'natrec', bytes: Buffer.from('not a record at all\n'.repeat(7).slice(0, 135)), why: /not made of character codes/ },
+            { name: 'nanrec', bytes: (() => { const b = recordBytes('X', [], 0); b.set([0, 0, 0xc0, 0x7f], 131); return b; })(), why: /cash is not a number/ },
+        ];
+        for (const c of cases) {
+            await page.setInputFiles('#record-upload', { name: c.name, mimeType: 'application/octet-stream', buffer: Buffer.from(c.bytes) });
+            await eventually(async () => c.why.test(await message.textContent()), `refusal ${c.why}`);
+        }
+        assert.deepEqual(await storedFile(page, 'natrec'), before, 'a refused upload changed the stored record');
+        assert.equal(await storedFile(page, 'nanrec'), null, 'a refused upload was stored');
+
+        // Made in the page, downloaded, loaded by the native game.
+        await page.reload();
+        await waitForRow(page, 2, '2 - new save play data', 30000);
+        await page.focus('#screen');
+        await newRecord(page, 'brorec', '75', 'EF');
+        await eventually(async () => (await page.locator('#record-list li .name').allTextContents()).includes('brorec'),
+                         'the panel does not list the new record');
+        const [download] = await Promise.all([
+            page.waitForEvent('download'),
+            page.getByRole('button', { name: 'Download brorec' }).click(),
+        ]);
+        await download.saveAs(path.join(dir, 'brorec'));
+        assert.equal(fs.statSync(path.join(dir, 'brorec')).size, 135);
+        game = await nativeStart(dir);
+        await game.type('1brorec\r');
+        await eventually(async () => {
+            const rows = await pictureRows(page, game.capture());
+            return rows[0] === 'Username:EF' && rows.includes('total cash: 75 $');
+        }, 'the native game does not show the downloaded record');
+        await game.stop();
+        await page.close();
+    } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+});
+
+test('a missing folder gives dialog #76; No ends the game and the page says so', async () => {
+    const page = await openGame(browser.context, server.url);
+    await type(page, '1');
+    await waitForText(page, /^enter file name/);
+    await type(page, 'nofolder/rec\r');
+    const dialog = page.locator('#message-box');
+    await eventually(() => dialog.evaluate((d) => d.open), 'no dialog');
+    assert.equal(await page.locator('#message-caption').textContent(), 'Unhandled Error #76');
+    assert.match(await page.locator('#message-text').textContent(), /^Line:\d+\nPath not found\nContinue\?$/);
+    assert.deepEqual(await page.locator('#message-box button:not([hidden])').allTextContents(), ['Yes', 'No']);
+    // Keys go to the box, not to the game behind it.
+    await page.getByRole('button', { name: 'No' }).click();
+    await eventually(() => page.locator('#ended').isVisible(), 'the page does not say the game ended');
+    assert.match(await page.locator('#ended').textContent(), /The game has ended\./);
+    assert.equal(await dialog.evaluate((d) => d.open), false);
+    // Start again: a new game at its title screen.
+    await page.getByRole('button', { name: 'Start again' }).click();
+    await waitForRow(page, 2, '2 - new save play data', 30000);
+    await page.close();
+});
+
+test('Pause holds the game until a key, which it takes; Ctrl+Pause (Break) ends the game', async () => {
+    const page = await openGame(browser.context, server.url);
+    await page.keyboard.press('Pause');
+    await sleep(200);
+    await type(page, '2');  // resumes, and is taken by the pause
+    await sleep(500);
+    assert.deepEqual((await screenRows(page)).slice(0, 3), TITLE, 'the key that ended the pause reached the game');
+    await type(page, '2');
+    await waitForText(page, /^enter a filename\?/);
+    await page.keyboard.press('Control+Pause');
+    await eventually(() => page.locator('#ended').isVisible(), 'Break did not end the game');
+    // Nothing keeps running: every worker of the game was stopped.
+    assert.equal(await page.evaluate(() => PThread.runningWorkers.length + PThread.unusedWorkers.length), 0);
+    await page.close();
+});
+
+test('Alt+Enter goes through the full-screen variants and back; keys the game takes do not act on the page', async () => {
+    const page = await openGame(browser.context, server.url);
+    const look = () => page.evaluate(() => ({
+        full: document.fullscreenElement ? document.fullscreenElement.id : '',
+        aspect: document.getElementById('game').classList.contains('keep-aspect'),
+        smooth: document.getElementById('game').classList.contains('smooth'),
+    }));
+    const want = [
+        { full: 'game', aspect: false, smooth: false },
+        { full: 'game', aspect: false, smooth: true },
+        { full: 'game', aspect: true, smooth: false },
+        { full: 'game', aspect: true, smooth: true },
+        { full: '', aspect: false, smooth: false },
+    ];
+    for (const state of want) {
+        await page.keyboard.press('Alt+Enter');
+        await eventually(async () => JSON.stringify(await look()) === JSON.stringify(state),
+                         `full screen is not ${JSON.stringify(state)}`, 5000);
+    }
+    // Nothing went into the key buffer: the title screen still waits.
+    assert.deepEqual((await screenRows(page)).slice(0, 3), TITLE);
+
+    await page.evaluate(() => {
+        window.seen = [];
+        window.addEventListener('keydown', (e) => window.seen.push([e.key, e.defaultPrevented]));
+    });
+    for (const key of ['Backspace', 'ArrowDown', 'PageDown', 'F5', 'Enter', 'Tab'])
+        await page.keyboard.press(key);
+    const seen = await page.evaluate(() => window.seen);
+    assert.deepEqual(seen.filter(([, prevented]) => !prevented), [], 'keys the page acted on too');
+    assert.equal(seen.length, 6);
+    await page.close();
+});
+
+test('the screen text element holds the 25 rows the canvas shows, as the screen changes', async () => {
+    const page = await openGame(browser.context, server.url);
+    await type(page, '2');
+    await waitForText(page, /^enter a filename\?/);
+    await type(page, 'abc');
+    await waitForText(page, /^enter a filename\? abc/);
+    assert.equal((await screenRows(page)).length, 25);
+    // The blinking cursor stands in a cell half the time; with it hidden
+    // the canvas's cells read back as the text exactly.
+    let seen = [];
+    await eventually(async () => {
+        seen = [await screenRows(page), await pictureRows(page, await canvasPixels(page))];
+        return JSON.stringify(seen[0]) === JSON.stringify(seen[1]);
+    }, 'the text differs from the canvas', 3000, 40).catch((error) => {
+        assert.deepEqual(seen[0], seen[1], error.message);
+    });
+    assert.equal(await page.locator('#screen-text').getAttribute('aria-live'), 'polite');
+    await page.close();
+});
+
+test('a host without the isolation headers: the page\'s service worker adds them and the game starts', async () => {
+    const plain = await serve(WEB_DIR, { isolation: false });
+    const other = await browserStart();
+    try {
+        const page = await other.context.newPage();
+        await page.goto(plain.url);
+        await waitForRow(page, 2, '2 - new save play data', 30000);
+        assert.equal(await page.evaluate(() => crossOriginIsolated), true);
+    } finally {
+        await other.close();
+        plain.stop();
+    }
+});

@@ -1,0 +1,28 @@
+// The game's threads share memory, which a browser allows only in a
+// cross-origin isolated page. A server that sends the two headers makes it
+// so; on a host that cannot, the page's own service worker adds them to
+// every response from this folder, and the page reloads once to be served
+// through it.
+(function () {
+    'use strict';
+    if (window.crossOriginIsolated || !window.isSecureContext || !('serviceWorker' in navigator))
+        return;
+    const tried = 'dq7-isolation-reload';
+    if (sessionStorage.getItem(tried)) {
+        // Already reloaded once: do not loop; the page says what is missing.
+        sessionStorage.removeItem(tried);
+        return;
+    }
+    navigator.serviceWorker.register('isolation-worker.js').then(function (registration) {
+        const reload = function () {
+            sessionStorage.setItem(tried, '1');
+            window.location.reload();
+        };
+        if (registration.active && navigator.serviceWorker.controller)
+            reload();
+        else
+            navigator.serviceWorker.ready.then(reload);
+    }, function (error) {
+        console.warn('dq7: the isolation service worker could not be registered:', error);
+    });
+})();
