@@ -14,18 +14,8 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 
 packages=(emscripten nodejs googletest cmake ninja-build)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
-done
-if (( ${#missing[@]} )); then
-  sudo=()
-  (( EUID == 0 )) || sudo=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
-    "${missing[@]}"
-fi
+source scripts/packages.sh
+install_packages "${packages[@]}"
 # Debian's emscripten finds its JavaScript tools' modules (acorn) here. Its
 # system libraries come prebuilt in the package's own frozen cache
 # (/usr/share/emscripten/cache), so nothing is built into it.

@@ -8,21 +8,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-missing=()
-dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "ok installed" || missing+=(chromium)
+packages=(chromium)
 # Node and npm may come from elsewhere than Debian (a newer Node ships its
 # own npm, which Debian's npm package conflicts with): only a missing
 # command is installed.
-command -v node >/dev/null || missing+=(nodejs)
-command -v npm >/dev/null || missing+=(npm)
-if (( ${#missing[@]} )); then
-  sudo=()
-  (( EUID == 0 )) || sudo=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
-    "${missing[@]}"
-fi
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
+source scripts/packages.sh
+install_packages "${packages[@]}"
 if [[ ! -d tests/web/node_modules/playwright-core ]]; then
   (cd tests/web && npm ci --no-audit --no-fund)
 fi

@@ -16,18 +16,10 @@ mkdir -p "$deps" "$prefix"
 
 packages=(g++-mingw-w64-x86-64-posix wine64 wine dpkg-dev zip cmake ninja-build googletest xvfb xauth xdotool
   x11-utils imagemagick)
+source scripts/packages.sh
+install_packages "${packages[@]}"
 sudo=()
 (( EUID == 0 )) || sudo=(sudo)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
-done
-if (( ${#missing[@]} )); then
-  echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
-    "${missing[@]}"
-fi
 
 toolchain=$root/scripts/windows/mingw-toolchain.cmake
 
