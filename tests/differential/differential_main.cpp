@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/bits_as.h"
@@ -244,10 +245,14 @@ void random_numbers()
                                            std::to_string(rnd_state) + " draw " + std::to_string(drawn));
     }
     line("rnd", "RND(0)", bits_of(rnd_next(0, true)));
-    line("rnd", "RND(-1)", bits_of(rnd_next(-1, true)) + " state " + std::to_string(rnd_state));
-    line("rnd", "RND(-0.5)", bits_of(rnd_next(-0.5f, true)) + " state " + std::to_string(rnd_state));
-    line("rnd", "RND(-3.4E38)", bits_of(rnd_next(-3.4e38f, true)) + " state " + std::to_string(rnd_state));
-    line("rnd", "RND(NaN)", bits_of(rnd_next(std::nanf(""), true)) + " state " + std::to_string(rnd_state));
+    // The value first, then the state it left: the operands of one + are
+    // evaluated in an order each compiler chooses.
+    const std::pair<const char*, float> reseeds[] = {
+        {"RND(-1)", -1}, {"RND(-0.5)", -0.5f}, {"RND(-3.4E38)", -3.4e38f}, {"RND(NaN)", std::nanf("")}};
+    for (const auto& [name, argument] : reseeds) {
+        const float value = rnd_next(argument, true);
+        line("rnd", name, bits_of(value) + " state " + std::to_string(rnd_state));
+    }
     const double seeds[] = {43200, 0, -1, 0.5, 86399.95, 1e300, -32768, 12345.678};
     for (double seed : seeds) {
         rnd_seed(seed, RANDOMIZE_USING);
