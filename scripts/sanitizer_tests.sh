@@ -29,7 +29,10 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 echo "== ThreadSanitizer"
 configure_and_build build-tsan "unit_tests process_end_program integration_tests e2e_tests" -DDQ7_TESTS=ON -DDQ7_THREAD_SANITIZER=ON
-TEST_TMPDIR="$work/tsan" TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
+# ThreadSanitizer sleeps a second in every process end while other threads
+# live (atexit_sleep_ms); the end-to-end tests that give a game one second to
+# end after its X server is gone would measure that sleep instead.
+TEST_TMPDIR="$work/tsan" TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1:atexit_sleep_ms=0" \
   ctest --test-dir build-tsan --output-on-failure --timeout 300 -L 'unit|integration|e2e'
 
 echo "== Fuzz targets, ${fuzz_seconds} s each"
