@@ -54,5 +54,7 @@ if [[ -f build-web/bin/dq7.js ]]; then
   mkdir -p build/web
   cp build-web/bin/dq7.js build-web/bin/dq7.wasm build-web/bin/dq7.worker.js build/web/
   cp web/* build/web/
+  # The favicon and the web app's icons: the desktop's pictures.
+  build/bin/icon_generator png build/web/icons 16 32 48 64 128 256
   echo "The page is in build/web/"
 fi

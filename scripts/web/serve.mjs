@@ -26,6 +26,7 @@ const TYPES = {
     '.wasm': 'application/wasm',
     '.png': 'image/png',
     '.json': 'application/json',
+    '.webmanifest': 'application/manifest+json',
 };
 
 const server = http.createServer((request, response) => {

@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-    WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, canvasPixels,
+    SOURCE_DIR, WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, canvasPixels,
     pictureRows, storedFile, nativeFolder, nativeStart, eventually, sleep,
 } from './harness.mjs';
 
@@ -304,5 +304,27 @@ test('a host without the isolation headers: the page\'s service worker adds them
     } finally {
         await other.close();
         plain.stop();
+    }
+});
+
+test('the page\'s favicon and web app icons are the desktop\'s icon pictures', async () => {
+    const page = await browser.context.newPage();
+    try {
+        await page.goto(server.url);
+        const hrefs = await page.evaluate(async () => {
+            const links = [...document.querySelectorAll('link[rel="icon"], link[rel="apple-touch-icon"]')];
+            const manifest = await (await fetch(document.querySelector('link[rel="manifest"]').href)).json();
+            return links.map((l) => l.href).concat(manifest.icons.map((i) => new URL(i.src, document.baseURI).href));
+        });
+        assert.equal(hrefs.length, 7);
+        for (const href of hrefs) {
+            const size = /icons\/(\d+x\d+)\/apps\/dq7\.png$/.exec(href)?.[1];
+            assert.ok(size, `${href} is not one of the icon pictures`);
+            const served = await page.evaluate(async (u) => [...new Uint8Array(await (await fetch(u)).arrayBuffer())], href);
+            const desktop = fs.readFileSync(path.join(SOURCE_DIR, 'build/desktop/icons', size, 'apps/dq7.png'));
+            assert.deepEqual(Buffer.from(served), desktop, `the ${size} picture`);
+        }
+    } finally {
+        await page.close();
     }
 });
