@@ -1,6 +1,9 @@
 #include "bench/window_watch.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <dirent.h>
 #include <poll.h>
 #include <unistd.h>
@@ -49,10 +52,62 @@ void window_watch_stop(window_watch& watch)
     watch.damage = 0;
 }
 
+// The pixels through a shared-memory segment: the server writes them there
+// instead of sending a megabyte down the socket, which took milliseconds
+// and so hid what happened in them from every key-to-screen time.
+struct shared_image {
+    Display* display = nullptr;
+    int depth = 0;
+    XImage* image = nullptr;
+    XShmSegmentInfo segment{};
+};
+
+static XImage* shared_image_for(Display* display, Window window)
+{
+    static shared_image shared;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return nullptr;
+    if (shared.image && shared.display == display && shared.depth == attributes.depth)
+        return shared.image;
+    if (shared.image) {
+        XShmDetach(shared.display, &shared.segment);
+        XDestroyImage(shared.image);
+        shmdt(shared.segment.shmaddr);
+        shared.image = nullptr;
+    }
+    if (!XShmQueryExtension(display))
+        return nullptr;
+    XImage* image = XShmCreateImage(display, attributes.visual, attributes.depth, ZPixmap, nullptr, &shared.segment,
+                                    640, 400);
+    if (!image)
+        return nullptr;
+    shared.segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * image->height, IPC_CREAT | 0600);
+    if (shared.segment.shmid < 0) {
+        XDestroyImage(image);
+        return nullptr;
+    }
+    shared.segment.shmaddr = image->data = static_cast<char*>(shmat(shared.segment.shmid, nullptr, 0));
+    shared.segment.readOnly = False;
+    const bool attached = shared.segment.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display, &shared.segment);
+    XSync(display, False);
+    // Removed now: the segment goes when both sides have let it go.
+    shmctl(shared.segment.shmid, IPC_RMID, nullptr);
+    if (!attached) {
+        XDestroyImage(image);
+        return nullptr;
+    }
+    shared = {display, attributes.depth, image, shared.segment};
+    return image;
+}
+
 std::vector<uint32_t> window_pixels(Display* display, Window window)
 {
     std::vector<uint32_t> pixels;
-    XImage* image = XGetImage(display, window, 0, 0, 640, 400, AllPlanes, ZPixmap);
+    XImage* image = shared_image_for(display, window);
+    const bool is_shared = image && XShmGetImage(display, window, image, 0, 0, AllPlanes);
+    if (!is_shared)
+        image = XGetImage(display, window, 0, 0, 640, 400, AllPlanes, ZPixmap);
     if (!image)
         return pixels;
     pixels.resize(640 * 400);
@@ -65,7 +120,8 @@ std::vector<uint32_t> window_pixels(Display* display, Window window)
             for (int x = 0; x < 640; ++x)
                 pixels[y * 640 + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
     }
-    XDestroyImage(image);
+    if (!is_shared)
+        XDestroyImage(image);
     return pixels;
 }
 

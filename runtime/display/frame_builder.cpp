@@ -48,10 +48,16 @@ bool build_frame()
         force_redraw.store(0);
         snapshot_valid.store(1);
     }
+    const int32_t width = frame->width, height = frame->height;
     frame_finish(frame, completed);
     // The window draws only when asked: tell it there is a new frame.
     if (completed)
         platform_window_wake();
     end_of_pass();
+    // The first frame of a size is on its way to the window; the other
+    // buffers get their memory now rather than in the build that answers
+    // the player's next key.
+    if (completed)
+        frame_ring_prefault(width, height);
     return completed;
 }

@@ -1,6 +1,7 @@
 #include "runtime/display/frame_ring.h"
 
 #include <cstdlib>
+#include <cstring>
 
 frame_ring_record frame_ring;
 
@@ -118,6 +119,23 @@ void frame_make_ready(frame_buffer* frame, int32_t width, int32_t height)
     }
     frame->width = width;
     frame->height = height;
+}
+
+void frame_ring_prefault(int32_t width, int32_t height)
+{
+    for (auto& frame : frame_ring.frames) {
+        if (frame.capacity >= int64_t{width} * height * 4)
+            continue;
+        const uint64_t seen = frame.tag.load(std::memory_order_acquire);
+        // Held for a pass so that the memory changes under the usual rule;
+        // only the builder takes free buffers, so the claim does not race.
+        if (tag_state(seen) != FRAME_FREE || !frame_claim(frame, seen, FRAME_BUILDING, tag_order(seen)))
+            continue;
+        frame_make_ready(&frame, width, height);
+        if (frame.pixels)
+            std::memset(frame.pixels, 0, size_t(frame.capacity));
+        frame_claim(frame, frame_tag(FRAME_BUILDING, tag_order(seen)), FRAME_FREE, tag_order(seen));
+    }
 }
 
 frame_buffer* frame_newest_held()

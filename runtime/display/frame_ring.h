@@ -80,6 +80,11 @@ frame_buffer* frame_take();
 void frame_finish(frame_buffer* frame, bool completed);
 // Gives the taken buffer room for a w x h frame (memory only grows).
 void frame_make_ready(frame_buffer* frame, int32_t width, int32_t height);
+// Gives every free buffer room for a w x h frame and touches all of it, so
+// that no later build pays for the pages the system maps at first touch (a
+// fresh frame cost a build about 250 page faults, some milliseconds, after
+// a key). Builder only, between its passes.
+void frame_ring_prefault(int32_t width, int32_t height);
 // The newest frame held for showing (READY or SHOWN), or null.
 frame_buffer* frame_newest_held();
 

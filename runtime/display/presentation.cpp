@@ -315,6 +315,10 @@ void present_frame()
     if (showing.frame) {
         window_follow_frame(showing.frame->width, showing.frame->height);
         if (!(showing.is_new && draw_band(showing.frame))) {
+            // The whole picture answers every expose made before it: only
+            // a later one may keep the next frame from going as a band.
+            if (!suspend_flag.load())
+                platform_window_exposed_take();
             draw_window(showing.frame, showing.is_new);
             const bool shown = !suspend_flag.load();
             if (shown)

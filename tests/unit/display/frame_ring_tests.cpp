@@ -121,3 +121,32 @@ TEST(FrameRing, WindowSideShowsTheNewestReadyFrameAndFreesOlderOnes)
     EXPECT_EQ(frame_ring.last_built_order.load(), frame_order(b)) << "a pass that built nothing is no new frame";
     EXPECT_FALSE(frame_show_newest().is_new);
 }
+
+TEST(FrameRing, PrefaultGivesEveryFreeBufferItsMemoryAndLeavesTheShownOneAlone)
+{
+    frame_ring_init();
+    frame_buffer* shown = frame_take();
+    frame_make_ready(shown, FRAME_WIDTH, FRAME_HEIGHT);
+    for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i)
+        shown->pixels[i] = 7;
+    frame_finish(shown, true);
+    ASSERT_EQ(frame_show_newest().frame, shown);
+
+    frame_ring_prefault(FRAME_WIDTH, FRAME_HEIGHT);
+    for (const frame_buffer& frame : frame_ring.frames) {
+        if (&frame == shown)
+            continue;
+        EXPECT_EQ(frame_state(&frame), FRAME_FREE);
+        ASSERT_NE(frame.pixels, nullptr);
+        EXPECT_GE(frame.capacity, FRAME_WIDTH * FRAME_HEIGHT * 4);
+        EXPECT_EQ(frame.content_order, 0) << "a touched buffer holds no frame's picture";
+    }
+    EXPECT_EQ(frame_state(shown), FRAME_SHOWN);
+    EXPECT_TRUE(frame_holds(shown, 7));
+    // The next build takes a prefaulted buffer and keeps its memory.
+    frame_buffer* next = frame_take();
+    uint32_t* memory = next->pixels;
+    frame_make_ready(next, FRAME_WIDTH, FRAME_HEIGHT);
+    EXPECT_EQ(next->pixels, memory);
+    frame_finish(next, false);
+}
