@@ -15,7 +15,6 @@
 #include "tests/integration/headless.h"
 
 using ::testing::ElementsAre;
-using ::testing::ExitedWithCode;
 
 // A statement of two operations that both fail: only the first error counts.
 static void failing_statement(uint32_t line)
@@ -40,13 +39,13 @@ static void yes_then_close_body()
 TEST(ErrorFlow, YesContinuesWithTheNextStatementAfterOneDialog)
 {
     scenario_log_reset();
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             responder_script({ANSWER_YES});
             headless_start(yes_then_close_body);
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
+        0, "");
     EXPECT_THAT(scenario_log_lines(),
                 ElementsAre("box Unhandled Error #53|Line:215/File not found/Continue?|4100 -> Yes", "line 216"));
 }
@@ -64,13 +63,13 @@ static void no_body()
 TEST(ErrorFlow, NoEndsTheProcessWithStatusZeroThroughTheShutdown)
 {
     scenario_log_reset();
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             responder_script({ANSWER_NO});
             headless_start(no_body);
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
+        0, "");
     EXPECT_THAT(scenario_log_lines(),
                 ElementsAre("line 19", "box Unhandled Error #5|Line:20/Illegal function call/Continue?|4100 -> No"));
 }
@@ -104,13 +103,13 @@ static void if_body()
 TEST(ErrorFlow, IfWhoseConditionRaisedAnErrorTakesItsThenBranch)
 {
     scenario_log_reset();
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             responder_script({ANSWER_YES});
             headless_start(if_body);
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
+        0, "");
     EXPECT_THAT(scenario_log_lines(),
                 ElementsAre("box Unhandled Error #13|Line:41/Type mismatch/Continue?|4100 -> Yes", "THEN branch",
                             "false comparison skipped"));
@@ -127,12 +126,12 @@ static void critical_at_dispatch_body()
 TEST(ErrorFlow, MemoryBlockErrorsEndTheProcessAtOnceAfterAnOkBox)
 {
     scenario_log_reset();
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             headless_start(critical_at_dispatch_body);
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
+        0, "");
     EXPECT_THAT(scenario_log_lines(), ElementsAre("box Critical Error #307|Line:30/Memory already freed|0 -> OK"));
 }
 
@@ -155,12 +154,12 @@ TEST(ErrorFlow, IntegerDivisionByZeroIsCriticalErrorElevenBeforeAnyFault)
         scenario_log_reset();
         checked_dividend = dividend;
         checked_divisor = by;
-        EXPECT_EXIT(
+        EXPECT_PROCESS_EXIT(
             {
                 headless_start(checked_division_body);
                 headless_wait_for_exit();
             },
-            ExitedWithCode(0), "");
+            0, "");
         EXPECT_THAT(scenario_log_lines(), ElementsAre("dividing", "box Critical Error|Division by zero|4096 -> OK"))
             << dividend << " \\ " << by;
     }
@@ -181,13 +180,17 @@ static void unchecked_division_body()
 
 TEST(ErrorFlow, AnUncheckedIntegerDivisionFaultEndsTheProcessWithoutADialog)
 {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "in WebAssembly an integer division by zero is a trap that ends the thread's script, not a "
+                    "signal that a handler can take; the runtime's own divisions are checked before they run";
+#endif
     scenario_log_reset();
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             headless_start(unchecked_division_body);
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "Critical Error: Division by zero");
+        0, "Critical Error: Division by zero");
     EXPECT_THAT(scenario_log_lines(), ElementsAre("dividing"));
 }
 
@@ -204,12 +207,12 @@ static void float_division_body()
 TEST(ErrorFlow, FloatDivisionByZeroGivesInfinityWithoutAnyBox)
 {
     scenario_log_reset();
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             headless_start(float_division_body);
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
+        0, "");
     EXPECT_THAT(scenario_log_lines(), ElementsAre("infinity"));
 }
 
@@ -234,11 +237,11 @@ static int32_t close_then_answer_yes(const char*, const char*, uint32_t)
 TEST(ErrorFlow, ClosingWhileTheDialogIsOpenEndsTheProcessOnlyAfterTheAnswer)
 {
     scenario_log_reset();
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             headless_start(close_during_dialog_body, close_then_answer_yes);
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
+        0, "");
     EXPECT_THAT(scenario_log_lines(), ElementsAre("dialog answered", "line 71"));
 }

@@ -27,7 +27,6 @@
 void game_program_body();
 
 using ::testing::ElementsAreArray;
-using ::testing::ExitedWithCode;
 
 namespace {
 
@@ -150,7 +149,7 @@ TEST_F(FileFaults, ANameThatIsADirectoryIsRefusedAtEachOpen)
 {
     const std::string save = folder + "/a_folder";
     std::filesystem::create_directory(save);
-    EXPECT_EXIT(new_record_run(save, 9), ExitedWithCode(0), "");
+    EXPECT_PROCESS_EXIT(new_record_run(save, 9), 0, "");
     std::vector<std::string> expected = failed_open_then_puts(70, "Permission denied");
     expected.push_back(box(70, 49, "Permission denied", "No"));
     EXPECT_THAT(boxes(), ElementsAreArray(expected));
@@ -160,7 +159,7 @@ TEST_F(FileFaults, ANameThatIsADirectoryIsRefusedAtEachOpen)
 TEST_F(FileFaults, AMissingDirectoryIsPathNotFoundAndIsNotMade)
 {
     const std::string save = folder + "/missing/save.dat";
-    EXPECT_EXIT(new_record_run(save, 9), ExitedWithCode(0), "");
+    EXPECT_PROCESS_EXIT(new_record_run(save, 9), 0, "");
     std::vector<std::string> expected = failed_open_then_puts(76, "Path not found");
     expected.push_back(box(76, 49, "Path not found", "No"));
     EXPECT_THAT(boxes(), ElementsAreArray(expected));
@@ -175,7 +174,7 @@ TEST_F(FileFaults, AFileWithoutWritePermissionRefusesEveryPut)
                                            std::filesystem::perms::others_read);
     // OPEN falls back to reading; every PUT of the new record is refused,
     // then the name screen's save opens again and its first PUT is refused.
-    EXPECT_EXIT(new_record_run(save, 8, become_unprivileged), ExitedWithCode(0), "");
+    EXPECT_PROCESS_EXIT(new_record_run(save, 8, become_unprivileged), 0, "");
     std::vector<std::string> expected;
     for (int line = 37; line <= 44; ++line)
         expected.push_back(box(75, line, "Path/File access error"));
@@ -220,7 +219,7 @@ TEST_F(FileFaults, AFileWithoutReadPermissionRefusesEveryGetOfTheLoad)
                                            std::filesystem::perms::others_write);
     // OPEN falls back to writing; the 28 GETs of the load are refused and
     // the values stay 0, which "g" then saves into the file.
-    EXPECT_EXIT(load_run(save, 28), ExitedWithCode(0), "");
+    EXPECT_PROCESS_EXIT(load_run(save, 28), 0, "");
     std::vector<std::string> expected;
     for (int line = 156; line <= 183; ++line)
         expected.push_back(box(75, line, "Path/File access error"));
@@ -247,7 +246,7 @@ TEST_F(FileFaults, AFullDiskRefusesEveryPutOfTheSave)
     if (!full_disk_possible(full_disk_folder))
         GTEST_SKIP() << "no private mount namespace for a small tmpfs (needs root)";
     // The OPEN makes an empty file (an inode is left); no PUT finds a block.
-    EXPECT_EXIT(new_record_run(full_disk_folder + "/save.dat", 8, full_disk_before), ExitedWithCode(0), "");
+    EXPECT_PROCESS_EXIT(new_record_run(full_disk_folder + "/save.dat", 8, full_disk_before), 0, "");
     std::vector<std::string> expected;
     for (int line = 37; line <= 44; ++line)
         expected.push_back(box(75, line, "Path/File access error"));
@@ -287,11 +286,11 @@ TEST_F(FileFaults, AFileDeletedBetweenTwoStatementsOfASaveIsMadeAfreshByTheNextS
     // file is deleted. The open stream keeps the deleted file: the other
     // PUTs still fail as before, and the name screen's save makes a new
     // file and writes its twenty codes without an error.
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             deleted_run();
         },
-        ExitedWithCode(0), "");
+        0, "");
     std::vector<std::string> expected;
     for (int line = 37; line <= 44; ++line)
         expected.push_back(box(75, line, "Path/File access error"));

@@ -16,7 +16,6 @@
 
 void game_program_body();
 
-using ::testing::ExitedWithCode;
 
 // Save files live in the run's private folder: the game is given their
 // full paths, which take it away from the executable's folder.
@@ -40,7 +39,7 @@ TEST(Game, StakeOfAThirdAndAnAnswerAboveFiftyAskedAgain)
 {
     scenario_log_reset();
     write_record("game_third", 100);
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             headless_start(game_program_body);
             log_seen("2 - new save play data");
@@ -55,7 +54,7 @@ TEST(Game, StakeOfAThirdAndAnAnswerAboveFiftyAskedAgain)
             window_close_requested();
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
+        0, "");
     std::remove(save_file_path("game_third").c_str());
     EXPECT_THAT(scenario_log_lines(),
                 ::testing::ElementsAre("seen: 2 - new save play data", "seen: total cash: 100 $", "seen: lose:  33 $",
@@ -66,7 +65,7 @@ TEST(Game, OutOfMoneySavesZeroAndReturnsToTheTitle)
 {
     scenario_log_reset();
     write_record("game_broke", 0);
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             headless_start(game_program_body);
             log_seen("2 - new save play data");
@@ -80,7 +79,7 @@ TEST(Game, OutOfMoneySavesZeroAndReturnsToTheTitle)
             window_close_requested();
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
+        0, "");
     std::ifstream in(save_file_path("game_broke"), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     std::remove(save_file_path("game_broke").c_str());
@@ -100,7 +99,7 @@ TEST(Game, NameEntryKeepsTwentyCharactersAndBackspaceBlanksTheLast)
 {
     scenario_log_reset();
     std::remove(save_file_path("game_name").c_str());
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             headless_start(game_program_body);
             log_seen("2 - new save play data");
@@ -117,7 +116,7 @@ TEST(Game, NameEntryKeepsTwentyCharactersAndBackspaceBlanksTheLast)
             window_close_requested();
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
+        0, "");
     std::ifstream in(save_file_path("game_name"), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     std::remove(save_file_path("game_name").c_str());

@@ -1,7 +1,7 @@
-// Running the real runtime threads without a window, inside a death test:
-// the test's thread stands in for the window thread, a scripted responder
-// answers the dialogs, and what happens is written to a log file that the
-// parent test process reads after the child has ended.
+// Running the real runtime threads without a window, in a process of its
+// own (EXPECT_PROCESS_EXIT): the test's thread stands in for the window
+// thread, a scripted responder answers the dialogs, and what happens is
+// written to a log file that the test reads after that process has ended.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "runtime/lifecycle/program_thread.h"
 #include "runtime/errors/message_box.h"
+#include "tests/own_process.h"
 
 // Log file of the running test; removed by the parent before the child starts.
 std::string scenario_log_path();

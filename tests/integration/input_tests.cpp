@@ -19,7 +19,6 @@
 #include "tests/integration/headless.h"
 
 using ::testing::ElementsAre;
-using ::testing::ExitedWithCode;
 
 // What the test thread types once the body waits in INPUT.
 static std::string typed;
@@ -84,21 +83,21 @@ static void single_body()
 TEST(Input, SingleRefusesKeysThatMakeNoNumber)
 {
     scenario_log_reset();
-    EXPECT_EXIT(run_with_keys(single_body, "12a5\r"), ExitedWithCode(0), "");
+    EXPECT_PROCESS_EXIT(run_with_keys(single_body, "12a5\r"), 0, "");
     EXPECT_THAT(scenario_log_lines(), ElementsAre("value 125.000000", "row 1 amount? 125", "cursor 2,1"));
 }
 
 TEST(Input, NothingAcceptableLeavesTheLineEmptyAndZero)
 {
     scenario_log_reset();
-    EXPECT_EXIT(run_with_keys(single_body, "xyz\r"), ExitedWithCode(0), "");
+    EXPECT_PROCESS_EXIT(run_with_keys(single_body, "xyz\r"), 0, "");
     EXPECT_THAT(scenario_log_lines(), ElementsAre("value 0.000000", "row 1 amount?", "cursor 2,1"));
 }
 
 TEST(Input, BackspaceRestoresTheScreenAsTypingMadeIt)
 {
     scenario_log_reset();
-    EXPECT_EXIT(run_with_keys(single_body, "12\b\b\b7.\b5\r"), ExitedWithCode(0), "");
+    EXPECT_PROCESS_EXIT(run_with_keys(single_body, "12\b\b\b7.\b5\r"), 0, "");
     EXPECT_THAT(scenario_log_lines(), ElementsAre("value 75.000000", "row 1 amount? 75", "cursor 2,1"));
 }
 
@@ -121,7 +120,7 @@ static void pair_body()
 TEST(Input, TwoVariablesSplitAtTheCommaAndASecondCommaIsRefused)
 {
     scenario_log_reset();
-    EXPECT_EXIT(run_with_keys(pair_body, "1,2,3\r"), ExitedWithCode(0), "");
+    EXPECT_PROCESS_EXIT(run_with_keys(pair_body, "1,2,3\r"), 0, "");
     EXPECT_THAT(scenario_log_lines(), ElementsAre("values 1.000000 23.000000", "row 1 two? 1,23"));
 }
 
@@ -144,14 +143,14 @@ static void string_body()
 TEST(Input, QuotedFieldKeepsItsCommaAndOnlyACommaMayFollowTheClosingQuote)
 {
     scenario_log_reset();
-    EXPECT_EXIT(run_with_keys(string_body, "\"a,b\"x\r"), ExitedWithCode(0), "");
+    EXPECT_PROCESS_EXIT(run_with_keys(string_body, "\"a,b\"x\r"), 0, "");
     EXPECT_THAT(scenario_log_lines(), ElementsAre("text [a,b]", "row 1 name? \"a,b\""));
 }
 
 TEST(Input, TabInsertsSpacesToTheNextMultipleOfEight)
 {
     scenario_log_reset();
-    EXPECT_EXIT(run_with_keys(string_body, "\tx\r"), ExitedWithCode(0), "");
+    EXPECT_PROCESS_EXIT(run_with_keys(string_body, "\tx\r"), 0, "");
     EXPECT_THAT(scenario_log_lines(), ElementsAre("text [        x]", "row 1 name?         x"));
 }
 
@@ -175,7 +174,7 @@ TEST(Input, EchoWrapsAtTheRightEdgeAndBackspaceRedrawsBack)
 {
     scenario_log_reset();
     // "n? " ends at column 79; 'a' fills column 80 and 'b' wraps to row 2.
-    EXPECT_EXIT(run_with_keys(edge_body, "ab\b\r"), ExitedWithCode(0), "");
+    EXPECT_PROCESS_EXIT(run_with_keys(edge_body, "ab\b\r"), 0, "");
     EXPECT_THAT(scenario_log_lines(), ElementsAre("text [a]", "row 2 []", "cursor 1,80"));
 }
 
@@ -194,7 +193,7 @@ static void close_body()
 TEST(Input, ClosingWhileInputWaitsEndsTheProcessWithStatusZero)
 {
     scenario_log_reset();
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             headless_start(close_body);
             while (!input_started.load())
@@ -203,7 +202,7 @@ TEST(Input, ClosingWhileInputWaitsEndsTheProcessWithStatusZero)
             window_close_requested();
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
+        0, "");
     EXPECT_THAT(scenario_log_lines(), ElementsAre("input returned"));
 }
 
@@ -227,7 +226,7 @@ static void bitmap_body()
 TEST(Input, OnABitmapTheCursorCellIsInvertedWhileWaiting)
 {
     scenario_log_reset();
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             headless_start(bitmap_body);
             while (!input_started.load())
@@ -239,7 +238,7 @@ TEST(Input, OnABitmapTheCursorCellIsInvertedWhileWaiting)
             type_keys("\r");
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
+        0, "");
     EXPECT_THAT(scenario_log_lines(), ElementsAre("cell corner 9, beside it 0", "pixel after input 0"));
 }
 
@@ -258,7 +257,7 @@ TEST(Input, RandomizeWithoutAValueAsksForTheSeed)
     scenario_log_reset();
     // The seed is a 16-bit integer: the 8 of 32768 is refused; after four
     // Backspaces -2 is typed.
-    EXPECT_EXIT(run_with_keys(seed_body, "32768\b\b\b\b-2\r"), ExitedWithCode(0), "");
+    EXPECT_PROCESS_EXIT(run_with_keys(seed_body, "32768\b\b\b\b-2\r"), 0, "");
     EXPECT_THAT(scenario_log_lines(),
                 ElementsAre("state " + std::to_string((0xFFFEu << 8) | (RND_INITIAL_STATE & 0xFF)),
                             "row 1 Random-number seed (-32768 to 32767)? -2"));

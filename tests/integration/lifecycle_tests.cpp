@@ -15,7 +15,6 @@
 #include "tests/integration/headless.h"
 
 using ::testing::ElementsAre;
-using ::testing::ExitedWithCode;
 
 static std::atomic<int> statements_run{0};
 
@@ -42,7 +41,7 @@ static std::string test_binary_directory()
 TEST(Lifecycle, CloseRequestStopsBothThreadsAndExitsWithStatusZero)
 {
     scenario_log_reset();
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             headless_start(counting_body);
             while (statements_run.load() < 5)
@@ -51,7 +50,7 @@ TEST(Lifecycle, CloseRequestStopsBothThreadsAndExitsWithStatusZero)
             window_close_requested();
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
+        0, "");
     // Started from "/", the program ran in the executable's directory. The
     // shutdown sequence ends the process only once both threads have set
     // their stop bits, and it wakes the moment they do, so status 0 is the
@@ -62,7 +61,7 @@ TEST(Lifecycle, CloseRequestStopsBothThreadsAndExitsWithStatusZero)
 TEST(Lifecycle, PauseHoldsTheProgramAtAStatementBoundaryAndCloseStillEndsIt)
 {
     scenario_log_reset();
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             headless_start(counting_body);
             while (statements_run.load() < 5)
@@ -90,7 +89,7 @@ TEST(Lifecycle, PauseHoldsTheProgramAtAStatementBoundaryAndCloseStillEndsIt)
             window_close_requested();
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
+        0, "");
     auto lines = scenario_log_lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], "advanced while suspended: 0");
@@ -106,7 +105,7 @@ static void finishing_body()
 TEST(Lifecycle, BodyThatRunsOutOfStatementsWaitsForTheClose)
 {
     scenario_log_reset();
-    EXPECT_EXIT(
+    EXPECT_PROCESS_EXIT(
         {
             headless_start(finishing_body);
             while (thread_exit_bits.load() != 1)
@@ -115,7 +114,7 @@ TEST(Lifecycle, BodyThatRunsOutOfStatementsWaitsForTheClose)
             window_close_requested();
             headless_wait_for_exit();
         },
-        ExitedWithCode(0), "");
+        0, "");
     EXPECT_THAT(scenario_log_lines(),
                 ElementsAre("last statement", "program thread waiting, timer thread running"));
 }

@@ -216,7 +216,7 @@ const decimal_case DECIMAL[] = {
     {"2.5x7", "4000:A000000000000000", "reading stops at the first stranger"},
 };
 
-bool same(x87_extended a, x87_extended b)
+[[maybe_unused]] bool same(x87_extended a, x87_extended b)
 {
     return a.mantissa == b.mantissa && a.sign_exponent == b.sign_exponent;
 }
@@ -315,7 +315,7 @@ TEST(Extended, DecimalTextRoundsOnceTo64Bits)
 
 // Random operands from every region: near 1, denormals, near overflow, and
 // pairs whose exponents are close so that their bits meet.
-x87_extended random_operand(std::mt19937_64& random)
+[[maybe_unused]] x87_extended random_operand(std::mt19937_64& random)
 {
     uint64_t mantissa = random();
     int exponent;
@@ -382,7 +382,7 @@ TEST(Extended, RandomSweepMatchesTheProcessor)
 }
 
 #if defined(__SIZEOF_INT128__)
-std::string decimal_of(unsigned __int128 n)
+[[maybe_unused]] std::string decimal_of(unsigned __int128 n)
 {
     std::string digits;
     do {

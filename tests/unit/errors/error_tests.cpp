@@ -7,6 +7,7 @@
 #include "runtime/errors/error_raise.h"
 #include "runtime/errors/error_tables.h"
 #include "runtime/errors/message_box.h"
+#include "tests/own_process.h"
 
 TEST(ErrorDialog, TextsOfTheTwoExamples)
 {
@@ -109,9 +110,6 @@ static int32_t record_box(const char* text, const char* caption, uint32_t style)
     return ANSWER_OK;
 }
 
-// The process's end is seen from a parent process, which a WebAssembly
-// program cannot start: GoogleTest has death tests only where it can.
-#if GTEST_HAS_DEATH_TEST
 // Reports each box on stderr, which the death tests match.
 static int32_t print_box(const char* text, const char* caption, uint32_t style)
 {
@@ -122,14 +120,11 @@ static int32_t print_box(const char* text, const char* caption, uint32_t style)
 TEST_F(ErrorRaise, CriticalErrorShowsItsBoxAndEndsTheProcessWithStatusZero)
 {
     message_box_responder = print_box;
-    EXPECT_EXIT(error_raise(11), ::testing::ExitedWithCode(0),
-                "^\\[Critical Error\\|Division by zero\\|4096\\]$");
+    EXPECT_PROCESS_EXIT(error_raise(11), 0, "^\\[Critical Error\\|Division by zero\\|4096\\]$");
     // A pending error does not hold a critical one back.
-    EXPECT_EXIT((new_error = 53, error_raise(504)), ::testing::ExitedWithCode(0),
-                "^\\[Critical Error #4\\|Out of memory\\|4096\\]$");
+    EXPECT_PROCESS_EXIT((new_error = 53, error_raise(504)), 0, "^\\[Critical Error #4\\|Out of memory\\|4096\\]$");
     message_box_responder = nullptr;
 }
-#endif
 
 TEST(AlertBoxes, CaptionIsAlertAndNumbersAreDecimal)
 {

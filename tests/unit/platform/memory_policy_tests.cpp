@@ -10,10 +10,10 @@
 #include "runtime/platform/memory_policy.h"
 
 // A frame's worth of texture, as the GL driver allocates one per new frame.
-constexpr size_t FRAME_BYTES = 640 * 400 * 4;
+[[maybe_unused]] constexpr size_t FRAME_BYTES = 640 * 400 * 4;
 
 // Volatile, so that the compiler keeps every allocation and free below.
-static void* volatile block = nullptr;
+[[maybe_unused]] static void* volatile block = nullptr;
 
 TEST(MemoryPolicy, AFrameSizedBlockFreedThenTakenAgainIsMappedAndGivenBack)
 {
