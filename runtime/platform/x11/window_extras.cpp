@@ -1,5 +1,6 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <cstring>
 
@@ -17,6 +18,10 @@ void platform_window_system_init()
 void platform_window_extras_attach(const window_handlers&)
 {
     platform_key_watch_window(glXGetCurrentDrawable());
+    // The window library translates every key with XLookupString, whose
+    // first call on a connection loads the keyboard map from the server; it
+    // is loaded here, so that the player's first key does not wait for it.
+    XKeysymToKeycode(glXGetCurrentDisplay(), XK_space);
 }
 
 // The Mesa extension that copies part of the back buffer to the window;
