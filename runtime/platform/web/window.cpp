@@ -98,7 +98,7 @@ void platform_window_wake()
     if (!window_open.load() || draw_posted.exchange(1))
         return;
     if (emscripten_is_main_runtime_thread())
-        emscripten_async_call([](void*) { draw_now(); }, nullptr, 0);
+        emscripten_set_timeout([](void*) { draw_now(); }, 0, nullptr);
     else
         emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_V, draw_now);
 }
