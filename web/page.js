@@ -80,7 +80,12 @@ function gameStart() {
         return;
     }
     sessionStorage.removeItem('dq7-isolation-failed');
-    page.context = page.canvas.getContext('2d', { alpha: false });
+    // A low-latency canvas: the browser shows what is put into it with far
+    // less of the page's compositing work. The cursor's blink changes the
+    // canvas about four times a second while the game waits for a line,
+    // and the compositing of those changes cost more than the game's own
+    // work for them.
+    page.context = page.canvas.getContext('2d', { alpha: false, desynchronized: true });
     page.image = page.context.createImageData(page.canvas.width, page.canvas.height);
     for (let row = 0; row < 25; ++row) {
         const element = document.createElement('div');
