@@ -80,7 +80,12 @@ function gameStart() {
         return;
     }
     sessionStorage.removeItem('dq7-isolation-failed');
-    page.context = page.canvas.getContext('2d', { alpha: false });
+    // A low-latency canvas: the browser shows what is put into it with far
+    // less of the page's compositing work. The cursor's blink changes the
+    // canvas about four times a second while the game waits for a line,
+    // and the compositing of those changes cost more than the game's own
+    // work for them.
+    page.context = page.canvas.getContext('2d', { alpha: false, desynchronized: true });
     page.image = page.context.createImageData(page.canvas.width, page.canvas.height);
     for (let row = 0; row < 25; ++row) {
         const element = document.createElement('div');
@@ -119,24 +124,16 @@ document.getElementById('restart').addEventListener('click', () => window.locati
 
 // ---- Drawing -----------------------------------------------------------------
 
-// Rows [top, bottom) of a width x height frame of 0xAARRGGBB pixels (bytes
-// blue, green, red, alpha), into the canvas. A frame of another size
-// resizes the canvas first.
-page.draw = function (pixels, width, height, top, bottom) {
+// Rows [top, bottom) of a width x height frame into the canvas: `band`
+// holds just those rows, in the canvas's byte order (red, green, blue,
+// alpha). A frame of another size comes whole and resizes the canvas.
+page.draw = function (band, width, height, top, bottom) {
     if (page.canvas.width !== width || page.canvas.height !== height) {
         page.canvas.width = width;
         page.canvas.height = height;
         page.image = page.context.createImageData(width, height);
-        top = 0;
-        bottom = height;
     }
-    const out = page.image.data;
-    for (let i = top * width * 4, end = bottom * width * 4; i < end; i += 4) {
-        out[i] = pixels[i + 2];
-        out[i + 1] = pixels[i + 1];
-        out[i + 2] = pixels[i];
-        out[i + 3] = 255;
-    }
+    page.image.data.set(band, top * width * 4);
     page.context.putImageData(page.image, 0, 0, 0, top, width, bottom - top);
     const now = performance.now();
     page.drawTimes.push(now);

@@ -12,6 +12,7 @@
 #include <emscripten/threading.h>
 
 #include <atomic>
+#include <vector>
 
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 400;
@@ -98,7 +99,7 @@ void platform_window_wake()
     if (!window_open.load() || draw_posted.exchange(1))
         return;
     if (emscripten_is_main_runtime_thread())
-        emscripten_async_call([](void*) { draw_now(); }, nullptr, 0);
+        emscripten_set_timeout([](void*) { draw_now(); }, 0, nullptr);
     else
         emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_V, draw_now);
 }
@@ -113,9 +114,32 @@ bool platform_window_exposed_take()
     return true;
 }
 
+// The band in the canvas's byte order (red, green, blue, alpha), which the
+// page copies into its image as it stands, and the size the canvas was
+// last given. Main thread only.
+static std::vector<uint32_t> canvas_band;
+static int32_t canvas_width = 0, canvas_height = 0;
+
 void platform_canvas_draw(const uint32_t* pixels, int32_t width, int32_t height, int32_t top, int32_t bottom)
 {
-    EM_ASM({ Module.dq7.draw(HEAPU8.subarray($0, $0 + $1 * $2 * 4), $1, $2, $3, $4); }, pixels, width, height, top,
+    // A frame of another size resizes the canvas, which clears it: drawn whole.
+    if (width != canvas_width || height != canvas_height) {
+        canvas_width = width;
+        canvas_height = height;
+        top = 0;
+        bottom = height;
+    }
+    // The order is turned here, in wasm's vectors, rather than byte by byte
+    // in the page's script: the page's copy is then a plain block copy.
+    const size_t first = size_t(top) * width, count = size_t(bottom - top) * width;
+    canvas_band.resize(count);
+    const uint32_t* from = pixels + first;
+    uint32_t* to = canvas_band.data();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = from[i];
+        to[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    }
+    EM_ASM({ Module.dq7.draw(HEAPU8.subarray($0, $0 + $1 * 4), $2, $3, $4, $5); }, to, count, width, height, top,
            bottom);
 }
 
