@@ -77,7 +77,9 @@ echo "== inkey_wake" >&2
 # built: scripts/web/build.sh --target dq7; tests/web's npm packages too).
 echo "== page_bench" >&2
 if [[ -f build/web/dq7.js && -d tests/web/node_modules/playwright-core ]]; then
-  node bench/web/page_bench.mjs 9 10 | tee -a "$rows" >&2 || status=1
+  # Thirty seconds per wait: the browser's few tenths of a percent drift
+  # by more than that over ten seconds.
+  node bench/web/page_bench.mjs 9 30 | tee -a "$rows" >&2 || status=1
 else
   echo "page_bench skipped: build the page (scripts/web/build.sh --target dq7) and run npm ci in tests/web" >&2
   status=1
