@@ -25,7 +25,6 @@ static constexpr std::string_view RUN_OPTION = "--dq7_own_process=";
 static constexpr std::string_view DIRECTORY_OPTION = "--dq7_test_directory=";
 
 static std::string host_directory;
-static bool made_here = false;
 // In a started process: the test and the number of the check to run.
 static std::string run_test;
 static int run_index = -1;
@@ -62,10 +61,9 @@ void own_process_init(int argc, char** argv)
     if (!own_process_host_directory(wanted.c_str(), path, sizeof path))
         std::abort();
     host_directory = path;
-    if (wanted.empty()) {
-        made_here = true;
+    // The run's first process made the folder and removes it at its end.
+    if (wanted.empty())
         std::atexit(remove_host_directory);
-    }
     setenv("DQ7_TEST_DIRECTORY", host_directory.c_str(), 1);
 }
 
