@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "runtime/core/poll_activity.h"
 #include "runtime/core/wake_signal.h"
 
 // 1: every frame step builds; 0: none builds; -1: build one more, then 0.
@@ -32,6 +33,7 @@ extern wake_signal display_wake;
 // display loop thread; the rest find the flag already set.
 inline void display_page_changed()
 {
+    poll_activity_note();
     if (page_changed.load(std::memory_order_relaxed) == 0 && page_changed.exchange(1) == 0)
         wake_notify(display_wake);
 }

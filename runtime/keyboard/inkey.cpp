@@ -6,14 +6,14 @@
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/display_flags.h"
 #include "runtime/core/wake_signal.h"
+#include "runtime/core/poll_activity.h"
 #include "runtime/errors/error_raise.h"
+#include "runtime/keyboard/inkey_pacing.h"
+#include "runtime/numbers/clock_ms.h"
 #include "runtime/strings/strings.h"
 
-// The longest INKEY$ waits for a key before it returns the empty string: a
-// program that polls while it does other work still runs its loop about
-// sixty times a second, and Pause, Break and the program's end wake the
-// wait at once.
-constexpr int64_t INKEY_WAIT_BOUND_MS = 16;
+// The program's polls since its last key. Program thread only.
+static inkey_pacing pacing;
 
 static atomic_view<uint8_t> buffer_head()
 {
@@ -44,11 +44,12 @@ string_descriptor* inkey()
     if (new_error)
         return string_new(0, true);
     // Programs poll INKEY$ in tight loops while they wait for a key.
-    // Blocking here until key intake pushes one (or a short bound passes)
-    // keeps such a loop from taking a core, and the key is returned the
-    // moment it arrives.
-    if (!key_wait(INKEY_WAIT_BOUND_MS))
+    // Blocking here until key intake pushes one (or a bound passes) keeps
+    // such a loop from taking a core, and the key is returned the moment it
+    // arrives.
+    if (!key_wait(inkey_pacing_bound(pacing, clock_ms(), poll_activity)))
         return string_new(0, true);
+    inkey_pacing_key(pacing);
     atomic_view<uint8_t> head = buffer_head();
     const uint8_t at = head.load(std::memory_order_relaxed);
     const uint8_t character = conventional_memory[0x400 + at];

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "runtime/core/poll_activity.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/numbers/clock_ms.h"
 #include "runtime/numbers/rnd_timer.h"
@@ -50,5 +51,6 @@ double timer_seconds_at(int64_t clock_reading_ms, double accuracy, bool given)
 
 double timer_seconds(double accuracy, bool given)
 {
+    poll_activity_note();
     return timer_seconds_at(clock_ms(), accuracy, given);
 }
