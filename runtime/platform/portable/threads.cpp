@@ -3,11 +3,6 @@
 #include <chrono>
 #include <thread>
 
-void platform_thread_start(void (*entry)())
-{
-    std::thread(entry).detach();
-}
-
 void platform_sleep_ms(unsigned milliseconds)
 {
     if (milliseconds == 0)
