@@ -62,20 +62,31 @@ async function idleCpu(browserPid) {
 }
 
 // The time from navigation to the title row shown, in the page's clock.
-async function openedToTitle(context, url) {
-    const page = await context.newPage();
-    // Watches the whole document from its start: the first moment the
-    // title row reads as the title.
-    await page.addInitScript(() => {
+// Every page opens in the one tab, as a player opens the page in a browser
+// already running: a new tab of headless chromium first loads its own
+// address bar's pages, which take both of this machine's cores for about
+// a second, whatever the page.
+async function openedToTitle(tab, url) {
+    await tab.goto('about:blank');
+    await sleep(1000);  // the last page's end settles first
+    await tab.goto(url);
+    const shown = await eventually(() => tab.evaluate(() => window.titleShown), 'the title never showed', 30000, 20);
+    return { page: tab, shown };
+}
+
+// The tab, watching each document from its start: the first moment the
+// title row reads as the title.
+async function tabOpen(context) {
+    const tab = await context.newPage();
+    await tab.addInitScript(() => {
         new MutationObserver(() => {
             const rows = document.querySelectorAll('#screen-text div');
             if (!window.titleShown && rows[2] && rows[2].textContent === '2 - new save play data')
                 window.titleShown = performance.now();
         }).observe(document, { subtree: true, childList: true, characterData: true });
     });
-    await page.goto(url);
-    const shown = await eventually(() => page.evaluate(() => window.titleShown), 'the title never showed', 30000, 20);
-    return { page, shown };
+    await sleep(3000);  // the tab's own start settles first
+    return tab;
 }
 
 // Key event to the screen showing it, in the page's clock: the first
@@ -109,14 +120,12 @@ const browserPid = server.process().pid;
 const browser = await chromium.connect(server.wsEndpoint());
 try {
     const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+    const tab = await tabOpen(context);
     // Page opened to title visible, alternating the two pages.
     const times = { game: [], baseline: [] };
     for (let run = 0; run < RUNS; ++run) {
-        for (const [name, url] of [['game', game.url], ['baseline', baseline.url]]) {
-            const { page, shown } = await openedToTitle(context, url);
-            times[name].push(shown);
-            await page.close();
-        }
+        for (const [name, url] of [['game', game.url], ['baseline', baseline.url]])
+            times[name].push((await openedToTitle(tab, url)).shown);
     }
     const open = median(times.game), openBase = median(times.baseline);
     row('page opened to title visible (median of ' + RUNS + ')', `${open.toFixed(0)} ms (${(open / openBase).toFixed(2)} x baseline)`,
@@ -127,14 +136,12 @@ try {
     // CPU while waiting: the baseline page idle, then the game at each wait.
     // The baseline page idle, before and after the game's waits: the
     // browser's own background work drifts over a run.
-    const baselineIdle = async () => {
-        const { page } = await openedToTitle(context, baseline.url);
-        const cpu = await idleCpu(browserPid);
-        await page.close();
-        return cpu;
+    const baselineIdle = async (query = '') => {
+        await openedToTitle(tab, baseline.url + query);
+        return idleCpu(browserPid);
     };
     const idleBefore = await baselineIdle();
-    const { page } = await openedToTitle(context, game.url);
+    const page = (await openedToTitle(tab, game.url)).page;
     await page.focus('#screen');
     const waits = [];
     waits.push(['title', await idleCpu(browserPid)]);
@@ -151,21 +158,24 @@ try {
     waits.push(['stake key', await idleCpu(browserPid)]);
     await page.keyboard.press('Pause');
     waits.push(['paused', await idleCpu(browserPid)]);
-    await page.close();
-    const { page: dialogPage } = await openedToTitle(context, game.url);
+    const dialogPage = (await openedToTitle(tab, game.url)).page;
     await dialogPage.focus('#screen');
     await type(dialogPage, '1');
     await waitForText(dialogPage, /^enter file name/);
     await type(dialogPage, 'nofolder/x\r');
     await eventually(() => dialogPage.locator('#message-box').evaluate((d) => d.open), 'no dialog');
     waits.push(['dialog open', await idleCpu(browserPid)]);
-    await dialogPage.close();
     const idleBase = (idleBefore + (await baselineIdle())) / 2;
     for (const [name, cpu] of waits)
         row(`browser CPU while waiting: ${name} (${IDLE_SECONDS} s)`, `${cpu.toFixed(2)} % of a core (+${(cpu - idleBase).toFixed(2)})`,
             `${idleBase.toFixed(2)} %`, '<= baseline + 1 %');
+    // What the cursor's blink alone costs: the baseline page blinking one
+    // cell at INPUT's rate, beside the game's INPUT.
+    const blink = await baselineIdle('?blink');
+    row(`browser CPU: the baseline page blinking a cursor cell (${IDLE_SECONDS} s)`,
+        `${blink.toFixed(2)} % of a core (+${(blink - idleBase).toFixed(2)})`, `${idleBase.toFixed(2)} %`, '-');
 
-    const { page: basePage } = await openedToTitle(context, baseline.url);
+    const basePage = (await openedToTitle(tab, baseline.url)).page;
     await basePage.focus('#screen');
     const baseLatencies = await keyToScreen(basePage, keys, 2);
     row(`key to screen in the page, median (${latencies.length} keys)`, `${median(latencies).toFixed(1)} ms`,
