@@ -1,7 +1,9 @@
 // How soon a waiting program sees a key: the runtime's real threads run
 // without a window (this thread stands in for the window's keyboard
 // callbacks) and a program body
-//  - loops on INKEY$, timing each key from key-down to INKEY$ returning it;
+//  - loops on INKEY$, timing each key from key-down to INKEY$ returning it,
+//    the keys coming 2 to 20 ms apart, then a few after more than a second
+//    of polls, when INKEY$ waits longest;
 //  - then waits in INPUT, where each key is timed from key-down to its
 //    echo on page 0.
 //   inkey_wake [keys per phase]
@@ -27,6 +29,8 @@
 #include "runtime/screen/screen_image.h"
 
 static int keys_per_phase = 200;
+// Keys that come after a quiet second, after the phase's.
+constexpr int QUIET_KEYS = 10;
 
 // When the last key went down. Writer: the injecting (main) thread.
 static std::atomic<double> key_sent_at{0};
@@ -40,7 +44,7 @@ static std::atomic<bool> input_waiting{false};
 
 static void wake_body()
 {
-    while (keys_returned.load() < keys_per_phase) {
+    while (keys_returned.load() < keys_per_phase + QUIET_KEYS) {
         string_descriptor* key = inkey();
         if (key->length > 0) {
             inkey_wakes.push_back(now_ms() - key_sent_at.load());
@@ -89,15 +93,16 @@ static std::string summary(const std::vector<double>& values)
 int main(int argc, char** argv)
 {
     keys_per_phase = argc > 1 ? std::atoi(argv[1]) : 200;
-    inkey_wakes.reserve(keys_per_phase);
+    inkey_wakes.reserve(keys_per_phase + QUIET_KEYS);
     program_body = wake_body;
     message_box_responder = answer_ok;
     runtime_start_headless(argc, argv);
     std::mt19937 random(std::random_device{}());
     std::uniform_real_distribution<double> pause(2, 20);
 
-    for (int k = 0; k < keys_per_phase; ++k) {
-        sleep_ms(pause(random));
+    std::uniform_real_distribution<double> quiet_pause(1100, 1500);
+    for (int k = 0; k < keys_per_phase + QUIET_KEYS; ++k) {
+        sleep_ms(k < keys_per_phase ? pause(random) : quiet_pause(random));
         key('a');
         while (keys_returned.load() <= k)
             if (now_ms() - key_sent_at.load() > 2000) {
@@ -126,7 +131,10 @@ int main(int argc, char** argv)
         input_echoes.push_back(now_ms() - key_sent_at.load());
     }
 
+    const std::vector<double> quiet_wakes(inkey_wakes.begin() + keys_per_phase, inkey_wakes.end());
+    inkey_wakes.resize(keys_per_phase);
     table_row("INKEY$ wake (key_down -> INKEY$ returns it)", summary(inkey_wakes), "-", "p99 < 0.5 ms");
+    table_row("  after a quiet second of polls", summary(quiet_wakes), "-", "p99 < 0.5 ms");
     table_row("  inside INPUT (key_down -> echo on the page)", summary(input_echoes), "-", "p99 < 0.5 ms");
     std::fflush(stdout);
     std::_Exit(0);
