@@ -1,9 +1,12 @@
 // The page's figures, each beside the baseline page (the same canvas and
 // text, drawn by a script with no game) in the same chromium: page opened
-// to the title visible, the wasm file's size, the browser's CPU while the
-// game waits, and key to screen read in the page. Prints ROW|figure|
-// measured|baseline|goal lines for scripts/bench.sh's table.
+// to the title visible (with the floor page's opening beside it: the
+// game's module started on three workers with no game), the wasm file's
+// size, the browser's CPU while the game waits, and key to screen read in
+// the page. Prints ROW|figure|measured|baseline|goal lines for
+// scripts/bench.sh's table.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium } from '../../tests/web/node_modules/playwright-core/index.mjs';
@@ -115,21 +118,29 @@ async function keyToScreen(page, keys, row) {
 
 const game = await serve(WEB_DIR);
 const baseline = await serve(path.join(SOURCE_DIR, 'bench/web/baseline'));
+// The floor page beside the game's own module: what starting that module on
+// the page's thread and three workers takes before any game code runs.
+const floorDir = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-floor-'));
+fs.copyFileSync(path.join(SOURCE_DIR, 'bench/web/floor/index.html'), path.join(floorDir, 'index.html'));
+fs.copyFileSync(path.join(WEB_DIR, 'dq7.wasm'), path.join(floorDir, 'dq7.wasm'));
+const floor = await serve(floorDir);
 const server = await chromium.launchServer({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS });
 const browserPid = server.process().pid;
 const browser = await chromium.connect(server.wsEndpoint());
 try {
     const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
     const tab = await tabOpen(context);
-    // Page opened to title visible, alternating the two pages.
-    const times = { game: [], baseline: [] };
+    // Page opened to title visible, taking the pages in turn.
+    const times = { game: [], baseline: [], floor: [] };
     for (let run = 0; run < RUNS; ++run) {
-        for (const [name, url] of [['game', game.url], ['baseline', baseline.url]])
+        for (const [name, url] of [['game', game.url], ['baseline', baseline.url], ['floor', floor.url]])
             times[name].push((await openedToTitle(tab, url)).shown);
     }
-    const open = median(times.game), openBase = median(times.baseline);
+    const open = median(times.game), openBase = median(times.baseline), openFloor = median(times.floor);
     row('page opened to title visible (median of ' + RUNS + ')', `${open.toFixed(0)} ms (${(open / openBase).toFixed(2)} x baseline)`,
         `${openBase.toFixed(0)} ms`, '<= 1.5 x baseline');
+    row('the floor page opened: the game\'s module started on the page and three workers, no game (median of ' + RUNS + ')',
+        `${openFloor.toFixed(0)} ms (${(openFloor / openBase).toFixed(2)} x baseline)`, `${openBase.toFixed(0)} ms`, '-');
     const wasm = fs.readFileSync(path.join(WEB_DIR, 'dq7.wasm'));
     row('wasm file size', `${(wasm.length / 1024).toFixed(0)} KiB (${(zlib.gzipSync(wasm).length / 1024).toFixed(0)} KiB gzipped)`, '-', '-');
 
@@ -187,4 +198,6 @@ try {
     await server.close();
     game.stop();
     baseline.stop();
+    floor.stop();
+    fs.rmSync(floorDir, { recursive: true, force: true });
 }
