@@ -1,4 +1,4 @@
-// Message boxes as a modal element of the page (page.js). The thread that
+// Message boxes as a modal element of the page (dialog.js). The thread that
 // shows one blocks until the player answers, as with the desktop's box;
 // the page's thread only shows it and passes the answer back.
 #include "runtime/platform/dialog.h"

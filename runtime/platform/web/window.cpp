@@ -1,9 +1,9 @@
 // The page as the game's window. The browser's main thread plays the
 // window thread: it runs only event callbacks (keys, the page's answers,
 // a worker's request to draw) and never blocks or waits for a worker; the
-// program, timer and display loop threads are workers. The page's script
-// (web/page.js) calls the exported functions below and offers the functions
-// that the EM_ASM blocks call on Module.dq7.
+// program, timer and display loop threads are workers. The page's scripts
+// (web/, see page.js) call the exported functions below and offer the
+// functions that the EM_ASM blocks call on Module.dq7.
 #include "runtime/platform/page_canvas.h"
 #include "runtime/platform/window_backend.h"
 

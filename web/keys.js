@@ -1,0 +1,83 @@
+// Keys: the page's keyboard events into the runtime's key intake.
+'use strict';
+
+// The window keys of the runtime's window backend, by DOM key code.
+const SPECIAL_KEYS = {
+    F1: 1, F2: 2, F3: 3, F4: 4, F5: 5, F6: 6, F7: 7, F8: 8, F9: 9, F10: 10, F11: 11, F12: 12,
+    ArrowLeft: 13, ArrowUp: 14, ArrowRight: 15, ArrowDown: 16, PageUp: 17, PageDown: 18, Home: 19, End: 20,
+    Insert: 21, ShiftLeft: 22, ShiftRight: 23, ControlLeft: 24, ControlRight: 25, AltLeft: 26, AltRight: 27,
+};
+// Keys that are characters to the game whatever the layout says.
+const CHARACTER_KEYS = { Enter: 13, NumpadEnter: 13, Backspace: 8, Tab: 9, Escape: 27, Delete: 127 };
+
+// The byte a key gives, as the desktop's window library reports it (the
+// layout's character, Latin-1), or -1 for none.
+function characterOf(event) {
+    if (event.code in CHARACTER_KEYS)
+        return CHARACTER_KEYS[event.code];
+    if (event.key in CHARACTER_KEYS)
+        return CHARACTER_KEYS[event.key];
+    if (event.key.length === 1) {
+        const code = event.key.charCodeAt(0);
+        return code < 256 ? code : -1;
+    }
+    return -1;
+}
+
+function keysGoToGame(event) {
+    if (!page.running || page.dialog.open)
+        return false;
+    // Keys in the records panel or on a button work there.
+    const target = event.target;
+    return target === page.canvas || target === document.body || target === document.documentElement ||
+           target === page.gameArea;
+}
+
+function lockStates(event) {
+    if (typeof event.getModifierState !== 'function')
+        return;
+    Module._web_lock_states(event.getModifierState('ScrollLock') ? 1 : 0, event.getModifierState('CapsLock') ? 1 : 0,
+                            event.getModifierState('NumLock') ? 1 : 0);
+}
+
+function keyEvent(event, down) {
+    if (!keysGoToGame(event))
+        return;
+    page.lastKeyTime = event.timeStamp;
+    lockStates(event);
+    const code = event.code;
+    let taken = true;
+    if (code === 'Pause' || event.key === 'Pause' || event.key === 'Cancel') {
+        Module._web_key_pause(down ? 1 : 0);
+    } else if (code in SPECIAL_KEYS) {
+        Module._web_key_special(SPECIAL_KEYS[code], down ? 1 : 0);
+    } else if (down) {
+        const byte = characterOf(event);
+        if (byte >= 0) {
+            page.heldBytes.set(code, byte);
+            Module._web_key_character(byte, 1);
+        } else {
+            taken = event.key === 'CapsLock' || event.key === 'NumLock' || event.key === 'ScrollLock';
+        }
+    } else if (page.heldBytes.has(code)) {
+        // The byte that went down goes up, whatever Shift did meanwhile.
+        Module._web_key_character(page.heldBytes.get(code), 0);
+        page.heldBytes.delete(code);
+    }
+    if (taken)
+        event.preventDefault();
+}
+
+document.addEventListener('keydown', (event) => keyEvent(event, true));
+document.addEventListener('keyup', (event) => keyEvent(event, false));
+// Keys held when the page loses the keyboard come up for the game.
+window.addEventListener('blur', () => {
+    if (!page.running)
+        return;
+    for (const byte of page.heldBytes.values())
+        Module._web_key_character(byte, 0);
+    page.heldBytes.clear();
+    for (const key of [22, 23, 24, 25, 26, 27])
+        Module._web_key_special(key, 0);
+});
+page.canvas.addEventListener('mousedown', () => page.canvas.focus());
