@@ -50,8 +50,8 @@ static std::string account_home()
     return found->pw_dir;
 }
 
-// Read once at start-up, before any other thread runs, so the environment
-// is not read while something might change it.
+// Called once at start-up, before the runtime starts its threads, so the
+// environment is read while nothing can change it.
 bool platform_enter_player_folder(const char* name)
 {
     const char* home = std::getenv("HOME");
