@@ -2,7 +2,7 @@
 # path under the prefix being installed to. The path is quoted as the desktop
 # entry format asks: inside quotes '"', '`', '$' and '\' take a backslash,
 # and every backslash is doubled again in the file; '%' is doubled.
-set(exec_path "${CMAKE_INSTALL_PREFIX}/bin/dq7")
+set(exec_path "${CMAKE_INSTALL_PREFIX}/${DQ7_LAUNCHER_DIR}/dq7")
 string(REPLACE [[\]] [[\\\\]] exec_path "${exec_path}")
 foreach(special [["]] [[`]] [[$]])
   string(REPLACE "${special}" "\\\\${special}" exec_path "${exec_path}")

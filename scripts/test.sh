@@ -3,7 +3,8 @@
 # and runs every test level: unit, headless integration and end-to-end;
 # then the Windows build's levels under Wine, the WebAssembly build's unit
 # and integration levels under Node, then the same tests under the
-# sanitizers, and the fuzz targets.
+# sanitizers, and the fuzz targets. The Debian package and the Windows
+# installer are built and tested on the way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
@@ -16,6 +17,10 @@ xvfb_start "$work"
 echo "Xvfb on $DISPLAY"
 
 ctest --test-dir build --output-on-failure --timeout 300
+
+# The Debian package: lintian, appstreamcli, then installed on this machine,
+# played in this Xvfb and removed again.
+scripts/linux/test.sh
 
 # The same source built for Windows: its unit and integration levels and
 # one end-to-end check of dq7.exe, under Wine in this Xvfb.

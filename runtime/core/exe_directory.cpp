@@ -1,6 +1,7 @@
 #include "runtime/core/exe_directory.h"
 
 #include <cstring>
+#include <string>
 
 #include "runtime/platform/process.h"
 
@@ -27,5 +28,11 @@ void exe_directory_enter()
         return;
     }
     exe_path_to_directory(exe_directory);
+    std::string marker = exe_directory;
+    if (marker.back() != '/')
+        marker += '/';
+    marker += INSTALLED_COPY_MARKER;
+    if (platform_file_exists(marker.c_str()) && platform_enter_player_folder(PLAYER_FOLDER_NAME))
+        return;
     platform_change_directory(exe_directory);
 }

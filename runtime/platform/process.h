@@ -11,6 +11,17 @@ bool platform_executable_path(char* buffer, size_t size);
 // Changes the working directory; false on failure.
 bool platform_change_directory(const char* path);
 
+// True when a file (not a folder) of that name exists.
+bool platform_file_exists(const char* path);
+
+// Makes the folder `name` inside the player's own data folder the working
+// directory, making it (and any missing folder above it) first, readable by
+// that player alone. The data folder is the platform's per-user one: Linux
+// $XDG_DATA_HOME (when absolute), else ~/.local/share; Windows the local
+// application data folder. False when it cannot be found, made or entered,
+// and on platforms with no such folder.
+bool platform_enter_player_folder(const char* name);
+
 // Number of entries in the process environment.
 int platform_environment_count();
 

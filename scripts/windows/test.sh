@@ -4,7 +4,9 @@
 # under Wine (wine64), the differential check (the same table of statements
 # natively and under Wine, every line alike) and then the end-to-end check
 # of dq7.exe under Wine in the same X server (build/bin/windows_e2e_tests,
-# built by the native build).
+# built by the native build); then the installer (scripts/windows/
+# installer.sh) installed, played and uninstalled in a Wine prefix of its
+# own (build/bin/windows_installer_tests).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 : "${DISPLAY:?the Windows levels need an X server; run scripts/test.sh}"
@@ -25,3 +27,6 @@ scripts/differential_check.sh build/differential/native.txt build/differential/w
 cmake --build build --target windows_e2e_tests
 build/bin/windows_e2e_tests
 wineserver --wait || true
+scripts/windows/installer.sh
+cmake --build build --target windows_installer_tests
+build/bin/windows_installer_tests

@@ -1,6 +1,7 @@
 #include "runtime/platform/process.h"
 #include "runtime/platform/posix/fault_message.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -10,6 +11,12 @@ extern char** environ;
 bool platform_change_directory(const char* path)
 {
     return chdir(path) == 0;
+}
+
+bool platform_file_exists(const char* path)
+{
+    struct stat status{};
+    return stat(path, &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 int platform_environment_count()

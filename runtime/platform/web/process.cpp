@@ -26,6 +26,13 @@ bool platform_executable_path(char* buffer, size_t size)
     return true;
 }
 
+// The page is never installed: its folder is already the player's own, in
+// that browser's storage for that site.
+bool platform_enter_player_folder(const char*)
+{
+    return false;
+}
+
 // Any thread may end the process. The end is carried out on the page's
 // thread, which stops every worker; the calling thread waits for it and is
 // stopped with the rest, so nothing it would do next ever runs.

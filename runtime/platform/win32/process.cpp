@@ -1,10 +1,12 @@
 #include "runtime/platform/process.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 bool platform_executable_path(char* buffer, size_t size)
 {
@@ -25,6 +27,34 @@ bool platform_executable_path(char* buffer, size_t size)
 bool platform_change_directory(const char* path)
 {
     return SetCurrentDirectoryA(path) != 0;
+}
+
+bool platform_file_exists(const char* path)
+{
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool platform_enter_player_folder(const char* name)
+{
+    // The shell's own answer rather than %LOCALAPPDATA%: the variable may be
+    // missing or stale in a process started with another environment, while
+    // the known folder follows the account (and any redirection of it). The
+    // folder is the account's own, so what is made in it is too. Wide
+    // names throughout: a user name need not fit the ANSI code page.
+    PWSTR local_data = nullptr;
+    if (SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &local_data) != S_OK) {
+        CoTaskMemFree(local_data);
+        return false;
+    }
+    std::wstring folder = local_data;
+    CoTaskMemFree(local_data);
+    folder += L'\\';
+    for (const char* c = name; *c; ++c)
+        folder += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+    return SetCurrentDirectoryW(folder.c_str()) != 0;
 }
 
 int platform_environment_count()
