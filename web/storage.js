@@ -176,11 +176,16 @@ page.storageWrite = function (request, path, offset, bytes) {
     storageQueue(key, { offset, bytes }, request);
 };
 
+// An open made or emptied the file: that goes with the file's next store
+// (its first write's, or the one after its CLOSE), so that a write's store
+// never waits behind it.
 page.storageOpened = function (path, truncate) {
     const key = storageKey(path);
     if (!key || storage.state === 'unavailable' || (!truncate && storage.known.has(key)))
         return;
-    storageQueue(key, truncate ? { truncate: true } : { create: true }, 0);
+    if (!storage.queued.has(key))
+        storage.queued.set(key, []);
+    storage.queued.get(key).push(truncate ? { truncate: true } : { create: true });
 };
 
 // After each CLOSE. With no storage the panel lists the tab's memory,
@@ -188,6 +193,8 @@ page.storageOpened = function (path, truncate) {
 page.storageSettle = function (request) {
     if (storage.state !== 'ready')
         recordsList();
+    else if (!storage.refusal)
+        storageRetry();
     if (storage.running.size === 0)
         Module._web_storage_answer(request, 1);
     else

@@ -242,11 +242,15 @@ test('a tab killed in the middle of a save leaves a 135-byte record that loads, 
 
 // As the desktop's full disk: a new record's save refused PUT by PUT.
 test('a storage quota too small: every PUT of a new record shows error 75, and after the quota is lifted the record is stored without a reload', async () => {
-    const page = await openGame(browser.context, server.url);
-    const cdp = await browser.context.newCDPSession(page);
-    const origin = new URL(server.url).origin;
+    // An origin of its own, its quota set before anything is stored there:
+    // chromium counts a site's room from what it learnt before.
+    const site = await serve(WEB_DIR);
+    const origin = new URL(site.url).origin;
+    const setup = await browser.context.newPage();
+    const cdp = await browser.context.newCDPSession(setup);
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+    const page = await openGame(browser.context, site.url);
     try {
-        await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
         await type(page, '2');
         await waitForText(page, /^enter a filename\?/);
         await type(page, 'quotarec\r');
@@ -258,7 +262,9 @@ test('a storage quota too small: every PUT of a new record shows error 75, and a
         await eventually(async () => {
             await answerDialogs(page, dialogs);
             return dialogs.length === 28 && (await screenRows(page)).some((r) => r.startsWith('enter your username'));
-        }, 'the dialogs of the save did not come', 30000);
+        }, 'the dialogs of the save did not come', 30000).catch((error) => {
+            assert.fail(`${error.message}: ${dialogs.length} dialogs, ${JSON.stringify(dialogs)}`);
+        });
         const lines = [37, 38, 39, 40, 41, 42, 43, 44];
         for (let line = 72; line <= 91; ++line)
             lines.push(line);
@@ -282,6 +288,8 @@ test('a storage quota too small: every PUT of a new record shows error 75, and a
     } finally {
         await cdp.send('Storage.overrideQuotaForOrigin', { origin }).catch(() => {});
         await page.close();
+        await setup.close();
+        site.stop();
     }
 });
 
