@@ -47,10 +47,25 @@ function recordMemoryEntries() {
     }
 }
 
+// One listing at a time: a save stores many writes one after another, and
+// tabs hear of each; asks that come during a listing make one more.
+const recordListing = { running: false, again: false };
+
 function recordsList() {
     if (storage.state === 'opening')
         return;
+    if (recordListing.running) {
+        recordListing.again = true;
+        return;
+    }
+    recordListing.running = true;
     recordEntries((entries) => {
+        recordListing.running = false;
+        if (recordListing.again) {
+            recordListing.again = false;
+            recordsList();
+            return;
+        }
         const list = document.getElementById('record-list');
         list.textContent = '';
         for (const [name, size] of entries) {
