@@ -17,6 +17,7 @@ const STORAGE_DATABASE = GAME_FOLDER;
 const STORAGE_VERSION = 21;
 const STORAGE_STORE = 'FILE_DATA';
 const STORAGE_FILE_MODE = 0o100666;
+const STORAGE_OPEN_BOUND_MS = 5000;
 
 const storage = {
     db: null,              // the open database; null while none
@@ -75,13 +76,18 @@ function storageMount() {
     FS.mkdir(GAME_FOLDER);
     addRunDependency('dq7-storage');
     const ready = (state, why) => {
+        if (storage.state !== 'opening')
+            return false;
         storage.state = state;
         if (state === 'unavailable')
             console.warn('dq7: no browser storage for the records:', why);
         storageShow();
         removeRunDependency('dq7-storage');
         recordsList();
+        return true;
     };
+    // A browser that never answers must not keep the game from starting.
+    setTimeout(() => ready('unavailable', 'no answer from IndexedDB'), STORAGE_OPEN_BOUND_MS);
     let open;
     try {
         open = indexedDB.open(STORAGE_DATABASE, STORAGE_VERSION);
@@ -96,15 +102,23 @@ function storageMount() {
             store.createIndex('timestamp', 'timestamp', { unique: false });
     };
     open.onsuccess = () => {
+        if (storage.state !== 'opening') {
+            open.result.close();
+            return;
+        }
         storage.db = open.result;
-        // Site data cleared while the tab runs: writes are refused from then on.
-        storage.db.onclose = () => {
+        // Site data cleared while the tab runs (or a newer page changing the
+        // database): writes are refused from then on, and kept in the tab.
+        const lost = () => {
+            if (storage.db)
+                storage.db.close();
             storage.db = null;
             storage.state = 'lost';
             storage.refusal = 'the browser closed its storage';
             storageShow();
         };
-        storage.db.onversionchange = () => storage.db && storage.db.close();
+        storage.db.onclose = lost;
+        storage.db.onversionchange = lost;
         ready('ready');
         if (navigator.storage && navigator.storage.persisted)
             navigator.storage.persisted().then((kept) => { storage.persisted = kept; storageShow(); }, () => {});
