@@ -350,3 +350,57 @@ if (storage.channel) {
 }
 
 document.getElementById('storage-retry')?.addEventListener('click', storageRetry);
+
+// Sharing modes between tabs, as between processes on a disk: each open of
+// a file of the game's folder holds a Web Lock per access and denial it
+// has ("read", "write", "deny-read", "deny-write"), named for the file, the
+// open and the tab; a new open looks at the other tabs' held locks of the
+// file and is refused when its access meets their denial or its denial
+// their access. The look and the taking happen under the file's gate lock,
+// so two tabs' opens are checked one after the other. The tab's own opens
+// are checked by the runtime's table.
+const SHARING_TAB = (self.crypto && crypto.randomUUID) ? crypto.randomUUID() : String(Math.random()).slice(2);
+const SHARING_ROLES = ['read', 'write', 'deny-read', 'deny-write'];
+const sharingHeld = new Map();  // open handle -> functions that release its locks
+
+// Whether the open may go on; `claim` is asked last, before anything is
+// taken (false: the open has gone on without the answer, take nothing).
+async function sharingTake(path, handle, wants, claim) {
+    const key = storageKey(path);
+    if (!key || !navigator.locks)
+        return claim();
+    return navigator.locks.request('dq7 gate ' + key, async () => {
+        const others = new Set();
+        for (const lock of (await navigator.locks.query()).held || []) {
+            const parts = lock.name.split(' ');
+            if (parts[0] === 'dq7' && parts[1] === 'share' && parts[4] !== SHARING_TAB && parts.slice(5).join(' ') === key)
+                others.add(parts[2]);
+        }
+        const roles = SHARING_ROLES.filter((role, k) => wants[k]);
+        const meets = { 'read': 'deny-read', 'write': 'deny-write', 'deny-read': 'read', 'deny-write': 'write' };
+        if (roles.some((role) => others.has(meets[role])) || !claim())
+            return false;
+        const releases = [];
+        await Promise.all(roles.map((role) => new Promise((granted) => {
+            navigator.locks.request(['dq7', 'share', role, handle, SHARING_TAB, key].join(' '), () => {
+                granted();
+                return new Promise((release) => releases.push(release));
+            });
+        })));
+        sharingHeld.set(handle, (sharingHeld.get(handle) || []).concat(releases));
+        return true;
+    });
+}
+
+page.sharingTake = function (request, path, handle, flags) {
+    const wants = [flags & 1, flags & 2, flags & 4, flags & 8].map(Boolean);
+    sharingTake(path, handle, wants, () => Module._web_storage_claim(request) === 1).then(
+        (taken) => Module._web_storage_answer(request, taken ? 1 : 0),
+        () => Module._web_storage_answer(request, 0));
+};
+
+page.sharingRelease = function (handle) {
+    for (const release of sharingHeld.get(handle) || [])
+        release();
+    sharingHeld.delete(handle);
+};

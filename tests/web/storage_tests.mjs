@@ -320,3 +320,56 @@ test('no storage from the start (IndexedDB missing, or refused): the game plays,
         await page.close();
     }
 });
+
+// An open's access and denials in a tab, as the runtime's opens hold them.
+function share(page, handle, [read, write, denyRead, denyWrite], name = 'tabshare') {
+    return page.evaluate(([handle, wants, name]) => sharingTake('/dq7/' + name, handle, wants, () => true),
+                         [handle, [read, write, denyRead, denyWrite], name]);
+}
+
+// The other tabs see a closed open's locks go once the lock manager has
+// let them go.
+async function unshare(page, handle) {
+    await page.evaluate((handle) => dq7Page.sharingRelease(handle), handle);
+    await eventually(() => page.evaluate(async (handle) =>
+        !(await navigator.locks.query()).held.some((l) => l.name.split(' ')[3] === String(handle)), handle),
+    'the locks were not let go');
+}
+
+test('sharing modes between tabs as between processes: an open\'s access meets another tab\'s denial both ways, and the game\'s OPEN gets error 70 while another tab denies it', async () => {
+    const a = await openGame(browser.context, server.url);
+    const b = await openGame(browser.context, server.url);
+    try {
+        // The desktop's table (AnOpensAccessMeetsAnothersDenialBothWays),
+        // the two opens in two tabs.
+        assert.equal(await share(a, 901, [1, 1, 0, 1]), true, 'reads and writes, denies writing');
+        assert.equal(await share(b, 902, [1, 1, 0, 0]), false, 'writing is denied');
+        assert.equal(await share(b, 903, [0, 1, 0, 0]), false, 'so is writing alone');
+        assert.equal(await share(b, 904, [1, 0, 0, 0]), true, 'reading is not denied');
+        assert.equal(await share(a, 905, [1, 0, 1, 0]), false, 'denying reading while the other tab reads');
+        await unshare(a, 901);
+        assert.equal(await share(b, 906, [1, 1, 0, 0]), true, 'the denial went with its close');
+        await unshare(b, 904);
+        await unshare(b, 906);
+
+        // The game's OPEN (read and write, no lock clause) while B denies
+        // reading and writing: refused, the error dialog at the OPEN; once
+        // B lets go, the record loads.
+        await upload(a, 'tabshare', recordBytes('SS', [1, 2, 3, 4, 5, 6, 7], 90));
+        assert.equal(await share(b, 907, [1, 1, 1, 1]), true);
+        await type(a, '1');
+        await waitForText(a, /^enter file name/);
+        await type(a, 'tabshare\r');
+        await eventually(() => a.locator('#message-box').evaluate((d) => d.open), 'no dialog');
+        assert.equal(await a.locator('#message-caption').textContent(), 'Unhandled Error #70');
+        assert.match(await a.locator('#message-text').textContent(), /^Line:155\nPermission denied\nContinue\?$/);
+        await unshare(b, 907);
+        await a.reload();
+        await waitForRow(a, 2, '2 - new save play data', 30000);
+        await a.focus('#screen');
+        assert.equal(await loadRecord(a, 'tabshare'), 'total cash: 90 $');
+    } finally {
+        await a.close();
+        await b.close();
+    }
+});

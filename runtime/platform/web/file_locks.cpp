@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "runtime/platform/file_handles.h"
+#include "runtime/platform/web/tab_sharing.h"
 
 // Emscripten's file system takes the lock calls and keeps no locks, and a
 // page is one process: the sharing modes and byte-range locks between the
 // runtime's own opens of a file are kept here instead, with the same
-// answers the desktop's locks give. Program thread only, like the files.
+// answers the desktop's locks give; the sharing modes of other tabs' opens
+// come from the page (tab_sharing.h). Program thread only, like the files.
 
 struct file_identity {
     uint64_t device = 0, inode = 0;
@@ -46,7 +48,7 @@ static bool identity_of(int fd, file_identity& file)
     return true;
 }
 
-bool file_sharing_take(int fd, const char*, bool read, bool write, bool deny_read, bool deny_write)
+bool file_sharing_take(int fd, const char* name, bool read, bool write, bool deny_read, bool deny_write)
 {
     open_sharing mine{fd, {}, read, write, deny_read, deny_write};
     if (!identity_of(fd, mine.file))
@@ -55,12 +57,16 @@ bool file_sharing_take(int fd, const char*, bool read, bool write, bool deny_rea
         if (other.file == mine.file && ((read && other.deny_read) || (write && other.deny_write) ||
                                         (deny_read && other.read) || (deny_write && other.write)))
             return false;
+    if (!tab_sharing_take(fd, name, read, write, deny_read, deny_write))
+        return false;
     sharings.push_back(mine);
     return true;
 }
 
 void file_sharing_release(int fd)
 {
+    if (std::any_of(sharings.begin(), sharings.end(), [fd](const open_sharing& s) { return s.fd == fd; }))
+        tab_sharing_release(fd);
     std::erase_if(sharings, [fd](const open_sharing& s) { return s.fd == fd; });
     std::erase_if(range_locks, [fd](const byte_range_lock& l) { return l.fd == fd; });
 }

@@ -20,6 +20,7 @@
 
 #include "runtime/platform/file_handles.h"
 #include "runtime/platform/web/storage_request.h"
+#include "runtime/platform/web/tab_sharing.h"
 
 // Reading a file from IndexedDB takes milliseconds. An open that went on
 // without the stored bytes would show the game an old record, which it
@@ -72,11 +73,14 @@ static int32_t request_send(storage_request* request, int32_t kind, double bound
         case 1:
             Module.dq7.storageWrite(request, path, $3, HEAPU8.slice($4, $4 + $5));
             break;
+        case 3:
+            Module.dq7.sharingTake(request, path, $3, $6);
+            break;
         default:
             Module.dq7.storageSettle(request);
         }
     }, request, request->path.c_str(), kind, static_cast<double>(request->offset), request->bytes.data(),
-       request->bytes.size());
+       request->bytes.size(), request->flags);
     return storage_request_wait(request, bound_ms);
 }
 
@@ -140,6 +144,27 @@ void platform_storage_settle()
     if (!page_present())
         return;
     request_send(new storage_request, 2, STORE_BOUND_MS);
+}
+
+// Taking the tab's share of a file takes the Web Locks API a few
+// milliseconds; bounded like a read.
+constexpr double SHARING_BOUND_MS = 1000;
+
+bool tab_sharing_take(int fd, const char* name, bool read, bool write, bool deny_read, bool deny_write)
+{
+    if (!page_present())
+        return true;
+    auto* request = new storage_request;
+    request->path = absolute_path(name);
+    request->offset = fd;
+    request->flags = (read ? 1 : 0) | (write ? 2 : 0) | (deny_read ? 4 : 0) | (deny_write ? 8 : 0);
+    return request_send(request, 3, SHARING_BOUND_MS) == STORAGE_DONE;
+}
+
+void tab_sharing_release(int fd)
+{
+    if (page_present())
+        MAIN_THREAD_ASYNC_EM_ASM({ Module.dq7.sharingRelease($0); }, fd);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int32_t web_storage_claim(storage_request* request)

@@ -34,6 +34,7 @@ struct storage_request {
     std::string path;
     std::vector<uint8_t> bytes;
     int64_t offset = 0;
+    int32_t flags = 0;
 };
 
 inline void storage_request_release(storage_request* request)
