@@ -399,8 +399,87 @@ page.sharingTake = function (request, path, handle, flags) {
         () => Module._web_storage_answer(request, 0));
 };
 
+// A closed open: its sharing and its byte-range locks go.
 page.sharingRelease = function (handle) {
     for (const release of sharingHeld.get(handle) || [])
         release();
     sharingHeld.delete(handle);
+    for (const piece of rangeHeld.get(handle) || [])
+        piece.release();
+    rangeHeld.delete(handle);
+};
+
+// Byte-range locks between tabs, the same way: an open's lock of bytes
+// first .. end - 1 is a held Web Lock named for the range, whether it is
+// exclusive, the open, the tab and the file; a new lock is refused when it
+// overlaps another tab's exclusive one, or is exclusive and overlaps any.
+// Under the file's gate lock, in the order the runtime asked.
+const rangeHeld = new Map();  // open handle -> [{first, end, exclusive, release}]
+
+function rangeTake(key, handle, first, end, exclusive) {
+    return new Promise((granted) => {
+        const name = ['dq7', 'range', first, end, exclusive ? 'x' : 's', handle, SHARING_TAB, key].join(' ');
+        navigator.locks.request(name, () => new Promise((release) => {
+            if (!rangeHeld.has(handle))
+                rangeHeld.set(handle, []);
+            rangeHeld.get(handle).push({ first, end, exclusive, release });
+            granted();
+        }));
+    });
+}
+
+// Takes bytes first .. end - 1 out of the open's locks: the parts of a
+// lock on either side are taken anew before the lock goes, so that the
+// other tabs never see those bytes free.
+async function rangeCut(key, handle, first, end) {
+    const pieces = rangeHeld.get(handle) || [];
+    const cut = pieces.filter((p) => p.first < end && first < p.end);
+    for (const p of cut) {
+        if (p.first < first)
+            await rangeTake(key, handle, p.first, first, p.exclusive);
+        if (p.end > end)
+            await rangeTake(key, handle, end, p.end, p.exclusive);
+    }
+    for (const p of cut) {
+        pieces.splice(pieces.indexOf(p), 1);
+        p.release();
+    }
+}
+
+async function rangeLock(path, handle, first, end, exclusive, claim) {
+    const key = storageKey(path);
+    if (!key || !navigator.locks)
+        return claim();
+    return navigator.locks.request('dq7 gate ' + key, async () => {
+        for (const lock of (await navigator.locks.query()).held || []) {
+            const parts = lock.name.split(' ');
+            if (parts[0] !== 'dq7' || parts[1] !== 'range' || parts[6] === SHARING_TAB || parts.slice(7).join(' ') !== key)
+                continue;
+            if (Number(parts[2]) < end && first < Number(parts[3]) && (exclusive || parts[4] === 'x'))
+                return false;
+        }
+        if (!claim())
+            return false;
+        // A lock over bytes this open already holds replaces them.
+        await rangeCut(key, handle, first, end);
+        await rangeTake(key, handle, first, end, exclusive);
+        return true;
+    });
+}
+
+function rangeUnlock(path, handle, first, end) {
+    const key = storageKey(path);
+    if (!key || !navigator.locks)
+        return Promise.resolve();
+    return navigator.locks.request('dq7 gate ' + key, () => rangeCut(key, handle, first, end));
+}
+
+page.rangeLock = function (request, path, handle, first, end, exclusive) {
+    rangeLock(path, handle, first, end, !!exclusive, () => Module._web_storage_claim(request) === 1).then(
+        (taken) => Module._web_storage_answer(request, taken ? 1 : 0),
+        () => Module._web_storage_answer(request, 0));
+};
+
+page.rangeUnlock = function (path, handle, first, end) {
+    rangeUnlock(path, handle, first, end);
 };

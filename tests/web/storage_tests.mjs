@@ -373,3 +373,49 @@ test('sharing modes between tabs as between processes: an open\'s access meets a
         await b.close();
     }
 });
+
+// A byte-range lock of bytes first .. last (-1: to the end) in a tab, as
+// the runtime's LOCK asks the page for it; exclusive unless the open only
+// reads.
+function rangeLockIn(page, handle, first, last, exclusive = true) {
+    return page.evaluate(([handle, first, last, exclusive]) =>
+        rangeLock('/dq7/tabrange', handle, first, last === -1 ? 2 ** 63 : last + 1, exclusive, () => true),
+    [handle, first, last, exclusive]);
+}
+
+async function rangeUnlockIn(page, handle, first, last) {
+    await page.evaluate(([handle, first, last]) => rangeUnlock('/dq7/tabrange', handle, first, last + 1), [handle, first, last]);
+    // Let go once the lock manager no longer lists the cut lock.
+    await eventually(() => page.evaluate(([handle, first, last]) => navigator.locks.query().then(({ held }) =>
+        !held.some((l) => {
+            const parts = l.name.split(' ');
+            return parts[1] === 'range' && parts[5] === String(handle) && Number(parts[2]) <= first && Number(parts[3]) > last &&
+                   !(rangeHeld.get(handle) || []).some((p) => p.first === Number(parts[2]) && p.end === Number(parts[3]));
+        })), [handle, first, last]), 'the unlocked bytes were not let go');
+}
+
+test('byte-range locks between tabs as between processes: overlapping bytes are kept out until released', async () => {
+    const a = await openGame(browser.context, server.url);
+    const b = await openGame(browser.context, server.url);
+    try {
+        // The desktop's table (ByteRangeLocksKeepOutOtherOpensUntilReleased):
+        // "first" in A, "second" in B, the reader's lock in A.
+        const first = 911, second = 912, reader = 913;
+        assert.equal(await rangeLockIn(a, first, 10, 19), true);
+        assert.equal(await rangeLockIn(b, second, 15, 30), false, 'overlapping bytes');
+        assert.equal(await rangeLockIn(b, second, 20, 30), true, 'the bytes beside them');
+        assert.equal(await rangeLockIn(a, reader, 0, 9, false), true, 'a reader\'s lock beside both');
+        assert.equal(await rangeLockIn(a, reader, 25, 25, false), false, 'a reader\'s lock meets a writer\'s');
+        await rangeUnlockIn(a, first, 10, 14);
+        assert.equal(await rangeLockIn(b, second, 10, 14), true, 'the released half is free');
+        assert.equal(await rangeLockIn(b, second, 15, 15), false, 'the other half is still held');
+        assert.equal(await rangeLockIn(a, first, 40, -1), true, 'to the end');
+        assert.equal(await rangeLockIn(b, second, 1000000, 1000000), false);
+        // A closed open's locks go with it.
+        await a.evaluate((handle) => dq7Page.sharingRelease(handle), first);
+        await eventually(() => rangeLockIn(b, second, 1000000, 1000000), 'the closed open\'s lock stayed');
+    } finally {
+        await a.close();
+        await b.close();
+    }
+});

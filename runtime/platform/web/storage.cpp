@@ -76,11 +76,14 @@ static int32_t request_send(storage_request* request, int32_t kind, double bound
         case 3:
             Module.dq7.sharingTake(request, path, $3, $6);
             break;
+        case 4:
+            Module.dq7.rangeLock(request, path, $3, $7, $8, $6);
+            break;
         default:
             Module.dq7.storageSettle(request);
         }
     }, request, request->path.c_str(), kind, static_cast<double>(request->offset), request->bytes.data(),
-       request->bytes.size(), request->flags);
+       request->bytes.size(), request->flags, static_cast<double>(request->first), static_cast<double>(request->end));
     return storage_request_wait(request, bound_ms);
 }
 
@@ -165,6 +168,30 @@ void tab_sharing_release(int fd)
 {
     if (page_present())
         MAIN_THREAD_ASYNC_EM_ASM({ Module.dq7.sharingRelease($0); }, fd);
+}
+
+bool tab_range_lock(int fd, const char* name, int64_t first, int64_t end, bool exclusive)
+{
+    if (!page_present())
+        return true;
+    auto* request = new storage_request;
+    request->path = absolute_path(name);
+    request->offset = fd;
+    request->flags = exclusive ? 1 : 0;
+    request->first = first;
+    request->end = end;
+    return request_send(request, 4, SHARING_BOUND_MS) == STORAGE_DONE;
+}
+
+void tab_range_unlock(int fd, const char* name, int64_t first, int64_t end)
+{
+    if (!page_present())
+        return;
+    MAIN_THREAD_ASYNC_EM_ASM({
+        const path = UTF8ToString($0);
+        _web_storage_free($0);
+        Module.dq7.rangeUnlock(path, $1, $2, $3);
+    }, strdup(absolute_path(name).c_str()), fd, static_cast<double>(first), static_cast<double>(end));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int32_t web_storage_claim(storage_request* request)

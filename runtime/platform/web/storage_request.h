@@ -35,6 +35,7 @@ struct storage_request {
     std::vector<uint8_t> bytes;
     int64_t offset = 0;
     int32_t flags = 0;
+    int64_t first = 0, end = 0;  // a byte range, for a lock
 };
 
 inline void storage_request_release(storage_request* request)
