@@ -5,8 +5,9 @@
 // file in one transaction (web/storage.js). So every tab sees what any tab
 // stored last, a tab stores only what it wrote, and a store is whole or
 // not at all. The page's thread does the storage work; the program thread
-// waits for it with a bound. With no page (the runtime under Node) the
-// in-memory folder is all there is.
+// waits for it with a bound. The same hand-over carries the sharing modes
+// and byte-range locks that other tabs must see (tab_sharing.h). With no
+// page (the runtime under Node) the in-memory folder is all there is.
 #include "runtime/platform/storage.h"
 
 #include <emscripten/emscripten.h>
@@ -60,8 +61,17 @@ static std::string absolute_path(const char* name)
     return std::string(folder) + "/" + name;
 }
 
+// What the page's thread is asked; the numbers are the cases below.
+enum request_kind : int32_t {
+    REQUEST_FETCH = 0,
+    REQUEST_WRITE = 1,
+    REQUEST_SETTLE = 2,
+    REQUEST_SHARE = 3,
+    REQUEST_RANGE_LOCK = 4,
+};
+
 // Hands the request to the page's thread and waits for its answer.
-static int32_t request_send(storage_request* request, int32_t kind, double bound_ms)
+static int32_t request_send(storage_request* request, request_kind kind, double bound_ms)
 {
     MAIN_THREAD_ASYNC_EM_ASM({
         const request = $0;
@@ -93,7 +103,7 @@ void platform_storage_fetch(const char* name)
         return;
     auto* request = new storage_request;
     request->path = absolute_path(name);
-    request_send(request, 0, FETCH_BOUND_MS);
+    request_send(request, REQUEST_FETCH, FETCH_BOUND_MS);
 }
 
 void platform_storage_opened(int64_t handle, const char* name, bool create, bool truncate)
@@ -128,7 +138,7 @@ int32_t platform_storage_written(int64_t handle, const void* bytes, uint64_t cou
     const auto* first = static_cast<const uint8_t*>(bytes);
     request->bytes.assign(first, first + count);
     const int64_t offset = request->offset;
-    if (request_send(request, 1, STORE_BOUND_MS) != STORAGE_REFUSED)
+    if (request_send(request, REQUEST_WRITE, STORE_BOUND_MS) != STORAGE_REFUSED)
         return STREAM_OK;
     // As a refused write on a disk: the position stays where the write
     // began. The bytes stay in the in-memory file and in the queue.
@@ -146,7 +156,7 @@ void platform_storage_settle()
 {
     if (!page_present())
         return;
-    request_send(new storage_request, 2, STORE_BOUND_MS);
+    request_send(new storage_request, REQUEST_SETTLE, STORE_BOUND_MS);
 }
 
 // Taking the tab's share of a file takes the Web Locks API a few
@@ -161,7 +171,7 @@ bool tab_sharing_take(int fd, const char* name, bool read, bool write, bool deny
     request->path = absolute_path(name);
     request->offset = fd;
     request->flags = (read ? 1 : 0) | (write ? 2 : 0) | (deny_read ? 4 : 0) | (deny_write ? 8 : 0);
-    return request_send(request, 3, SHARING_BOUND_MS) == STORAGE_DONE;
+    return request_send(request, REQUEST_SHARE, SHARING_BOUND_MS) == STORAGE_DONE;
 }
 
 void tab_sharing_release(int fd)
@@ -180,7 +190,7 @@ bool tab_range_lock(int fd, const char* name, int64_t first, int64_t end, bool e
     request->flags = exclusive ? 1 : 0;
     request->first = first;
     request->end = end;
-    return request_send(request, 4, SHARING_BOUND_MS) == STORAGE_DONE;
+    return request_send(request, REQUEST_RANGE_LOCK, SHARING_BOUND_MS) == STORAGE_DONE;
 }
 
 void tab_range_unlock(int fd, const char* name, int64_t first, int64_t end)
