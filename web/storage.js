@@ -332,6 +332,10 @@ function storageShow() {
     }
     note.textContent = text;
     note.classList.toggle('warning', warn);
+    // "Kept in this browser" is not so without storage.
+    const hint = document.querySelector('#records .hint');
+    if (hint)
+        hint.hidden = storage.state === 'unavailable';
     const retry = document.getElementById('storage-retry');
     if (retry)
         retry.hidden = !(storage.refusal && storage.queued.size > 0 && storage.db);
