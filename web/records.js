@@ -2,53 +2,119 @@
 // file, and a record file uploaded into the game's folder.
 'use strict';
 
-function recordNames() {
-    let names = [];
+// The records as they are: what is stored (every tab's), or with no
+// storage the files of this tab's memory. Calls back with [name, size]
+// pairs sorted by name.
+function recordEntries(give) {
+    if (storage.state !== 'ready') {
+        give(recordMemoryEntries());
+        return;
+    }
+    const entries = [];
+    let cursor;
     try {
-        names = FS.readdir(GAME_FOLDER).filter((name) => {
-            if (name === '.' || name === '..')
-                return false;
-            return FS.isFile(FS.stat(GAME_FOLDER + '/' + name).mode);
-        });
+        cursor = storageTransaction('readonly').objectStore(STORAGE_STORE).openCursor();
+    } catch (error) {
+        give(recordMemoryEntries());
+        return;
+    }
+    cursor.onsuccess = () => {
+        const at = cursor.result;
+        if (!at) {
+            give(entries.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0)));
+            return;
+        }
+        const name = String(at.key).slice(GAME_FOLDER.length + 1);
+        if (String(at.key).startsWith(GAME_FOLDER + '/') && at.value && at.value.contents && !name.includes('/'))
+            entries.push([name, at.value.contents.length]);
+        at.continue();
+    };
+    cursor.onerror = (event) => {
+        event.preventDefault();
+        give(recordMemoryEntries());
+    };
+}
+
+function recordMemoryEntries() {
+    if (typeof FS === 'undefined')
+        return [];
+    try {
+        return FS.readdir(GAME_FOLDER).filter((name) => name !== '.' && name !== '..' &&
+                                                        FS.isFile(FS.stat(GAME_FOLDER + '/' + name).mode))
+            .sort().map((name) => [name, FS.stat(GAME_FOLDER + '/' + name).size]);
     } catch (error) {
         return [];
     }
-    return names.sort();
 }
 
+// One listing at a time: a save stores many writes one after another, and
+// tabs hear of each; asks that come during a listing make one more.
+const recordListing = { running: false, again: false };
+
 function recordsList() {
-    if (typeof FS === 'undefined')
+    if (storage.state === 'opening')
         return;
-    const list = document.getElementById('record-list');
-    list.textContent = '';
-    const names = recordNames();
-    for (const name of names) {
-        const size = FS.stat(GAME_FOLDER + '/' + name).size;
-        const item = document.createElement('li');
-        const label = document.createElement('span');
-        label.className = 'name';
-        label.textContent = name + (size === RECORD_BYTES ? '' : ' (' + size + ' bytes)');
-        const button = document.createElement('button');
-        button.type = 'button';
-        button.textContent = 'Download';
-        button.setAttribute('aria-label', 'Download ' + name);
-        button.addEventListener('click', () => recordDownload(name));
-        item.append(label, button);
-        list.appendChild(item);
+    if (recordListing.running) {
+        recordListing.again = true;
+        return;
     }
-    document.getElementById('no-records').hidden = names.length > 0;
+    recordListing.running = true;
+    recordEntries((entries) => {
+        recordListing.running = false;
+        if (recordListing.again) {
+            recordListing.again = false;
+            recordsList();
+            return;
+        }
+        const list = document.getElementById('record-list');
+        list.textContent = '';
+        for (const [name, size] of entries) {
+            const item = document.createElement('li');
+            const label = document.createElement('span');
+            label.className = 'name';
+            label.textContent = name + (size === RECORD_BYTES ? '' : ' (' + size + ' bytes)');
+            const button = document.createElement('button');
+            button.type = 'button';
+            button.textContent = 'Download';
+            button.setAttribute('aria-label', 'Download ' + name);
+            button.addEventListener('click', () => recordDownload(name));
+            item.append(label, button);
+            list.appendChild(item);
+        }
+        document.getElementById('no-records').hidden = entries.length > 0;
+    });
+}
+
+// The record's bytes as stored (with this tab's refused writes on top), or
+// from memory when nothing is stored.
+function recordBytesOf(name, give) {
+    const key = GAME_FOLDER + '/' + name;
+    const fromMemory = () => give(FS.readFile(key));
+    if (storage.state !== 'ready') {
+        fromMemory();
+        return;
+    }
+    const get = storageTransaction('readonly').objectStore(STORAGE_STORE).get(key);
+    get.onsuccess = () => {
+        if (get.result && get.result.contents)
+            give(storagePatched(get.result.contents, storage.queued.get(key)));
+        else
+            fromMemory();
+    };
+    get.onerror = fromMemory;
 }
 
 function recordDownload(name) {
-    const bytes = FS.readFile(GAME_FOLDER + '/' + name);
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 10000);
+    recordBytesOf(name, (bytes) => {
+        const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+        const link = document.createElement('a');
+        link.href = url;
+        link.download = name;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(url), 10000);
+    });
 }
 
 // Why the bytes are not a play record, or '' when they are one: 135 bytes
@@ -97,18 +163,53 @@ async function recordUpload(file) {
         return;
     }
     const path = GAME_FOLDER + '/' + file.name;
-    if (FS.analyzePath(path).exists) {
-        recordMessage('"' + file.name + '" was not stored: a record of that name is already here.');
+    const taken = () => recordMessage('"' + file.name + '" was not stored: a record of that name is already here.');
+    const stored = () => {
+        recordMessage('"' + file.name + '" is stored: load it with 1 at the title screen.', true);
+        recordsList();
+    };
+    if (storage.state !== 'ready') {
+        // Memory only, as everything this tab keeps.
+        if (FS.analyzePath(path).exists) {
+            taken();
+            return;
+        }
+        FS.writeFile(path, bytes);
+        stored();
         return;
     }
-    FS.writeFile(path, bytes);
-    FS.syncfs(false, (error) => {
-        if (error)
-            recordMessage('"' + file.name + '" could not be stored: ' + error);
-        else
-            recordMessage('"' + file.name + '" is stored: load it with 1 at the title screen.', true);
-        recordsList();
-    });
+    // Stored only where no record of that name is, whichever tab made it:
+    // the look and the store in one transaction.
+    let transaction;
+    try {
+        transaction = storageTransaction('readwrite');
+    } catch (error) {
+        recordMessage('"' + file.name + '" could not be stored: ' + error.message);
+        return;
+    }
+    let there = false;
+    const files = transaction.objectStore(STORAGE_STORE);
+    const get = files.get(path);
+    get.onsuccess = () => {
+        there = !!(get.result && get.result.contents) || FS.analyzePath(path).exists;
+        if (!there)
+            files.put({ timestamp: new Date(), mode: STORAGE_FILE_MODE, contents: bytes }, path);
+    };
+    transaction.oncomplete = () => {
+        if (there) {
+            taken();
+            return;
+        }
+        storage.known.add(path);
+        if (storage.channel)
+            storage.channel.postMessage({ stored: path });
+        storagePersistAsk();
+        stored();
+    };
+    transaction.onabort = () => {
+        const error = transaction.error;
+        recordMessage('"' + file.name + '" could not be stored: ' + (error ? error.name + ': ' + error.message : 'refused'));
+    };
 }
 
 document.getElementById('record-upload').addEventListener('change', (event) => {

@@ -1,28 +1,489 @@
-// Storage: the game's folder kept in the browser's storage (IndexedDB),
-// read in before the game starts and stored after each CLOSE.
+// Storage: the game's folder kept in the browser's storage (IndexedDB), one
+// file at a time. The runtime's files live in Emscripten's in-memory
+// folder; a file is read in from storage when the game opens it, and every
+// write goes to storage as it happens: the bytes written, merged into the
+// stored file in one transaction, so a store is whole or not at all, and a
+// tab stores only the bytes it wrote (what another tab stored in between
+// stays). The program thread waits for these with a bound (the runtime's
+// web storage); this thread never waits. The layout is the one the folder
+// had before (Emscripten's IDBFS: database "/dq7", store FILE_DATA, a file
+// under its path as {timestamp, mode, contents}), so records stored then
+// are read now. Tabs tell each other what they stored on a broadcast
+// channel: the records panel follows, and a tab whose writes were refused
+// tries them again.
 'use strict';
 
+const STORAGE_DATABASE = GAME_FOLDER;
+const STORAGE_VERSION = 21;
+const STORAGE_STORE = 'FILE_DATA';
+const STORAGE_FILE_MODE = 0o100666;
+const STORAGE_OPEN_BOUND_MS = 5000;
+
+const storage = {
+    db: null,              // the open database; null while none
+    state: 'opening',      // 'opening', 'ready', 'unavailable' (from the start), 'lost' (closed under us)
+    queued: new Map(),     // path -> writes not stored yet, in order: {offset, bytes} or {truncate} or {create}
+    waiting: new Map(),    // path -> requests of the program thread answered by the next store of the path
+    running: new Set(),    // paths with a store in progress
+    settling: [],          // requests answered when no store is in progress
+    known: new Set(),      // paths this tab has seen stored
+    refusal: '',           // why the last store was refused; '' after one succeeded
+    persisted: null,       // whether the browser keeps the site's storage: null unknown
+    persistAsked: false,
+    writesStored: 0,       // writes of this tab that storage took, counted
+    channel: typeof BroadcastChannel === 'function' ? new BroadcastChannel('dq7-records') : null,
+};
+page.storage = storage;
+
+// The database's key of a file of the game's folder; null for any other.
+function storageKey(path) {
+    const normal = PATH.normalize(path);
+    return normal.startsWith(GAME_FOLDER + '/') ? normal : null;
+}
+
+// The stored bytes with this tab's queued writes on top.
+function storagePatched(bytes, writes) {
+    let out = bytes ? Uint8Array.from(bytes) : new Uint8Array(0);
+    for (const write of writes || []) {
+        if (write.truncate) {
+            out = new Uint8Array(0);
+        } else if (write.bytes) {
+            const end = write.offset + write.bytes.length;
+            if (end > out.length) {
+                const longer = new Uint8Array(end);
+                longer.set(out);
+                out = longer;
+            }
+            out.set(write.bytes, write.offset);
+        }
+    }
+    return out;
+}
+
+function sameBytes(a, b) {
+    if (a.length !== b.length)
+        return false;
+    for (let i = 0; i < a.length; ++i)
+        if (a[i] !== b[i])
+            return false;
+    return true;
+}
+
+// Opens the database before the game starts, so that no statement waits
+// for that. A browser that refuses it (storage blocked, a private window
+// that keeps none) still plays, from memory, and the page says so.
 function storageMount() {
     FS.mkdir(GAME_FOLDER);
-    FS.mount(IDBFS, {}, GAME_FOLDER);
-    // The stored records must be in the folder before the game's first
-    // statement looks for them.
-    addRunDependency('dq7-records');
-    FS.syncfs(true, (error) => {
-        if (error)
-            setStatus('The stored records could not be read: ' + error);
-        removeRunDependency('dq7-records');
+    addRunDependency('dq7-storage');
+    const ready = (state, why) => {
+        if (storage.state !== 'opening')
+            return false;
+        storage.state = state;
+        if (state === 'unavailable')
+            console.warn('dq7: no browser storage for the records:', why);
+        storageShow();
+        removeRunDependency('dq7-storage');
         recordsList();
+        return true;
+    };
+    // A browser that never answers must not keep the game from starting.
+    setTimeout(() => ready('unavailable', 'no answer from IndexedDB'), STORAGE_OPEN_BOUND_MS);
+    let open;
+    try {
+        open = indexedDB.open(STORAGE_DATABASE, STORAGE_VERSION);
+    } catch (error) {
+        ready('unavailable', error);
+        return;
+    }
+    open.onupgradeneeded = () => {
+        const store = open.result.objectStoreNames.contains(STORAGE_STORE)
+            ? open.transaction.objectStore(STORAGE_STORE) : open.result.createObjectStore(STORAGE_STORE);
+        if (!store.indexNames.contains('timestamp'))
+            store.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    open.onsuccess = () => {
+        if (storage.state !== 'opening') {
+            open.result.close();
+            return;
+        }
+        storage.db = open.result;
+        // Site data cleared while the tab runs (or a newer page changing the
+        // database): writes are refused from then on, and kept in the tab.
+        const lost = () => {
+            if (storage.db)
+                storage.db.close();
+            storage.db = null;
+            storage.state = 'lost';
+            storage.refusal = 'the browser closed its storage';
+            storageShow();
+        };
+        storage.db.onclose = lost;
+        storage.db.onversionchange = lost;
+        ready('ready');
+        if (navigator.storage && navigator.storage.persisted)
+            navigator.storage.persisted().then((kept) => { storage.persisted = kept; storageShow(); }, () => {});
+    };
+    open.onerror = (event) => {
+        event.preventDefault();
+        ready('unavailable', open.error);
+    };
+    open.onblocked = () => ready('unavailable', 'blocked');
+}
+
+function storageTransaction(mode) {
+    if (!storage.db)
+        throw new Error(storage.refusal || 'no storage');
+    return storage.db.transaction(STORAGE_STORE, mode);
+}
+
+// The program thread opens a file: its stored bytes into the in-memory
+// folder before the open, unless the thread has gone on without them.
+page.storageFetch = function (request, path) {
+    const key = storageKey(path);
+    const done = () => Module._web_storage_answer(request, 1);
+    if (!key || storage.state !== 'ready') {
+        done();
+        return;
+    }
+    let get;
+    try {
+        get = storageTransaction('readonly').objectStore(STORAGE_STORE).get(key);
+    } catch (error) {
+        done();
+        return;
+    }
+    get.onsuccess = () => {
+        const stored = get.result && get.result.contents;
+        if (stored) {
+            storage.known.add(key);
+            if (Module._web_storage_claim(request))
+                storageIntoMemory(key, storagePatched(stored, storage.queued.get(key)));
+        }
+        done();
+    };
+    get.onerror = (event) => {
+        event.preventDefault();
+        done();
+    };
+};
+
+// Into the in-memory file in place: handles open on it see the new bytes.
+function storageIntoMemory(path, bytes) {
+    try {
+        if (FS.analyzePath(path).exists && sameBytes(FS.readFile(path), bytes))
+            return;
+        FS.writeFile(path, bytes);
+    } catch (error) {
+        console.warn('dq7: could not read in', path, error);
+    }
+}
+
+// The program thread wrote bytes at an offset: stored with the next store
+// of the file, which the thread waits for (request 0: nobody waits).
+page.storageWrite = function (request, path, offset, bytes) {
+    const key = storageKey(path);
+    if (!key || storage.state === 'unavailable') {
+        if (request)
+            Module._web_storage_answer(request, 1);
+        return;
+    }
+    storageQueue(key, { offset, bytes }, request);
+};
+
+// An open made or emptied the file: that goes with the file's next store
+// (its first write's, or the one after its CLOSE), so that a write's store
+// never waits behind it.
+page.storageOpened = function (path, truncate) {
+    const key = storageKey(path);
+    if (!key || storage.state === 'unavailable' || (!truncate && storage.known.has(key)))
+        return;
+    if (!storage.queued.has(key))
+        storage.queued.set(key, []);
+    storage.queued.get(key).push(truncate ? { truncate: true } : { create: true });
+};
+
+// After each CLOSE. With no storage the panel lists the tab's memory,
+// which has just changed.
+page.storageSettle = function (request) {
+    if (storage.state !== 'ready')
+        recordsList();
+    else if (!storage.refusal)
+        storageRetry();
+    if (storage.running.size === 0)
+        Module._web_storage_answer(request, 1);
+    else
+        storage.settling.push(request);
+};
+
+function storageQueue(key, write, request) {
+    if (!storage.queued.has(key))
+        storage.queued.set(key, []);
+    storage.queued.get(key).push(write);
+    if (!storage.waiting.has(key))
+        storage.waiting.set(key, []);
+    if (request)
+        storage.waiting.get(key).push(request);
+    storageStore(key);
+}
+
+// One store of a file: the stored bytes read, this tab's queued writes put
+// on them and the result stored, in one transaction. While one runs, new
+// writes wait for the next, which starts when it ends. A refused store
+// leaves the writes queued (and in memory): the next write to any file,
+// another tab's store or the panel's button tries again.
+function storageStore(key) {
+    if (storage.running.has(key))
+        return;
+    const writes = storage.queued.get(key) || [];
+    if (writes.length === 0)
+        return;
+    const count = writes.length;
+    const waiters = storage.waiting.get(key) || [];
+    storage.waiting.delete(key);
+    storage.running.add(key);
+    const ended = (stored, why) => {
+        storage.running.delete(key);
+        if (stored) {
+            writes.splice(0, count);
+            storage.writesStored += count;
+            if (writes.length === 0)
+                storage.queued.delete(key);
+            storage.known.add(key);
+        }
+        for (const request of waiters)
+            Module._web_storage_answer(request, stored ? 1 : 0);
+        const wasRefused = storage.refusal;
+        storage.refusal = stored ? '' : String(why || 'refused');
+        if (stored) {
+            if (storage.channel)
+                storage.channel.postMessage({ stored: key });
+            storagePersistAsk();
+            recordsList();
+            // Storage takes writes again: what it refused before goes now.
+            if (wasRefused)
+                storageRetry();
+        } else {
+            console.warn('dq7: a record could not be stored:', storage.refusal);
+        }
+        storageShow();
+        // Writes that came during this store, each with a waiting thread.
+        if (storage.waiting.has(key) && storage.waiting.get(key).length > 0)
+            storageStore(key);
+        if (storage.running.size === 0)
+            for (const request of storage.settling.splice(0))
+                Module._web_storage_answer(request, 1);
+    };
+    let transaction;
+    try {
+        transaction = storageTransaction('readwrite');
+    } catch (error) {
+        ended(false, error.message);
+        return;
+    }
+    const files = transaction.objectStore(STORAGE_STORE);
+    const get = files.get(key);
+    get.onsuccess = () => {
+        const old = get.result && get.result.contents ? get.result.contents : null;
+        const bytes = storagePatched(old, writes.slice(0, count));
+        if (old && sameBytes(old, bytes))
+            return;
+        files.put({ timestamp: new Date(), mode: STORAGE_FILE_MODE, contents: bytes }, key);
+    };
+    transaction.oncomplete = () => ended(true);
+    transaction.onabort = () => ended(false, transaction.error ? transaction.error.name + ': ' + transaction.error.message : 'aborted');
+}
+
+// Every file with refused writes, stored again.
+function storageRetry() {
+    for (const key of storage.queued.keys())
+        storageStore(key);
+}
+
+// Asked once, when this tab first stores a record: the browser may then
+// keep the site's storage when it runs short of space.
+function storagePersistAsk() {
+    if (storage.persistAsked || !navigator.storage || !navigator.storage.persist)
+        return;
+    storage.persistAsked = true;
+    navigator.storage.persist().then((kept) => { storage.persisted = kept; storageShow(); }, () => {});
+}
+
+// What the records panel says about the storage.
+function storageShow() {
+    const note = document.getElementById('storage-note');
+    if (!note)
+        return;
+    let text = '';
+    let warn = false;
+    if (storage.state === 'unavailable') {
+        text = 'This browser does not let the page store anything here (a private window, or storage blocked): ' +
+               'the game plays, but records are not kept after this tab is closed.';
+        warn = true;
+    } else if (storage.refusal) {
+        const names = [...storage.queued.keys()].map((key) => key.slice(GAME_FOLDER.length + 1));
+        text = 'The browser refused to store ' + (names.length ? names.join(', ') : 'a record') +
+               ' (' + storage.refusal + '). What the game wrote is kept in this tab and stored as soon as ' +
+               'the browser takes it: at the next save, or with the button.';
+        warn = true;
+    } else if (storage.persisted === true) {
+        text = 'The browser keeps these records until you remove them (persistent storage granted).';
+    } else if (storage.persisted === false && storage.persistAsked) {
+        text = 'The browser did not grant persistent storage: it may remove these records when it runs short of space.';
+    }
+    note.textContent = text;
+    note.classList.toggle('warning', warn);
+    // "Kept in this browser" is not so without storage.
+    const hint = document.querySelector('#records .hint');
+    if (hint)
+        hint.hidden = storage.state === 'unavailable';
+    const retry = document.getElementById('storage-retry');
+    if (retry)
+        retry.hidden = !(storage.refusal && storage.queued.size > 0 && storage.db);
+}
+
+if (storage.channel) {
+    storage.channel.onmessage = (event) => {
+        if (!event.data || !event.data.stored)
+            return;
+        storage.known.add(event.data.stored);
+        recordsList();
+        // Another tab stored: there may be room again.
+        if (storage.refusal)
+            storageRetry();
+    };
+}
+
+document.getElementById('storage-retry')?.addEventListener('click', storageRetry);
+
+// Sharing modes between tabs, as between processes on a disk: each open of
+// a file of the game's folder holds a Web Lock per access and denial it
+// has ("read", "write", "deny-read", "deny-write"), named for the file, the
+// open and the tab; a new open looks at the other tabs' held locks of the
+// file and is refused when its access meets their denial or its denial
+// their access. The look and the taking happen under the file's gate lock,
+// so two tabs' opens are checked one after the other. The tab's own opens
+// are checked by the runtime's table.
+const SHARING_TAB = (self.crypto && crypto.randomUUID) ? crypto.randomUUID() : String(Math.random()).slice(2);
+const SHARING_ROLES = ['read', 'write', 'deny-read', 'deny-write'];
+const sharingHeld = new Map();  // open handle -> functions that release its locks
+
+// Whether the open may go on; `claim` is asked last, before anything is
+// taken (false: the open has gone on without the answer, take nothing).
+async function sharingTake(path, handle, wants, claim) {
+    const key = storageKey(path);
+    if (!key || !navigator.locks)
+        return claim();
+    return navigator.locks.request('dq7 gate ' + key, async () => {
+        const others = new Set();
+        for (const lock of (await navigator.locks.query()).held || []) {
+            const parts = lock.name.split(' ');
+            if (parts[0] === 'dq7' && parts[1] === 'share' && parts[4] !== SHARING_TAB && parts.slice(5).join(' ') === key)
+                others.add(parts[2]);
+        }
+        const roles = SHARING_ROLES.filter((role, k) => wants[k]);
+        const meets = { 'read': 'deny-read', 'write': 'deny-write', 'deny-read': 'read', 'deny-write': 'write' };
+        if (roles.some((role) => others.has(meets[role])) || !claim())
+            return false;
+        const releases = [];
+        await Promise.all(roles.map((role) => new Promise((granted) => {
+            navigator.locks.request(['dq7', 'share', role, handle, SHARING_TAB, key].join(' '), () => {
+                granted();
+                return new Promise((release) => releases.push(release));
+            });
+        })));
+        sharingHeld.set(handle, (sharingHeld.get(handle) || []).concat(releases));
+        return true;
     });
 }
 
-// The storage holds what CLOSE wrote; the runtime waits for this before
-// its next statement.
-page.storageFlush = function (cookie) {
-    FS.syncfs(false, (error) => {
-        if (error)
-            console.warn('dq7: the records could not be stored:', error);
-        Module._web_storage_flushed(cookie, error ? 0 : 1);
-        recordsList();
+page.sharingTake = function (request, path, handle, flags) {
+    const wants = [flags & 1, flags & 2, flags & 4, flags & 8].map(Boolean);
+    sharingTake(path, handle, wants, () => Module._web_storage_claim(request) === 1).then(
+        (taken) => Module._web_storage_answer(request, taken ? 1 : 0),
+        () => Module._web_storage_answer(request, 0));
+};
+
+// A closed open: its sharing and its byte-range locks go.
+page.sharingRelease = function (handle) {
+    for (const release of sharingHeld.get(handle) || [])
+        release();
+    sharingHeld.delete(handle);
+    for (const piece of rangeHeld.get(handle) || [])
+        piece.release();
+    rangeHeld.delete(handle);
+};
+
+// Byte-range locks between tabs, the same way: an open's lock of bytes
+// first .. end - 1 is a held Web Lock named for the range, whether it is
+// exclusive, the open, the tab and the file; a new lock is refused when it
+// overlaps another tab's exclusive one, or is exclusive and overlaps any.
+// Under the file's gate lock, in the order the runtime asked.
+const rangeHeld = new Map();  // open handle -> [{first, end, exclusive, release}]
+
+function rangeTake(key, handle, first, end, exclusive) {
+    return new Promise((granted) => {
+        const name = ['dq7', 'range', first, end, exclusive ? 'x' : 's', handle, SHARING_TAB, key].join(' ');
+        navigator.locks.request(name, () => new Promise((release) => {
+            if (!rangeHeld.has(handle))
+                rangeHeld.set(handle, []);
+            rangeHeld.get(handle).push({ first, end, exclusive, release });
+            granted();
+        }));
     });
+}
+
+// Takes bytes first .. end - 1 out of the open's locks: the parts of a
+// lock on either side are taken anew before the lock goes, so that the
+// other tabs never see those bytes free.
+async function rangeCut(key, handle, first, end) {
+    const pieces = rangeHeld.get(handle) || [];
+    const cut = pieces.filter((p) => p.first < end && first < p.end);
+    for (const p of cut) {
+        if (p.first < first)
+            await rangeTake(key, handle, p.first, first, p.exclusive);
+        if (p.end > end)
+            await rangeTake(key, handle, end, p.end, p.exclusive);
+    }
+    for (const p of cut) {
+        pieces.splice(pieces.indexOf(p), 1);
+        p.release();
+    }
+}
+
+async function rangeLock(path, handle, first, end, exclusive, claim) {
+    const key = storageKey(path);
+    if (!key || !navigator.locks)
+        return claim();
+    return navigator.locks.request('dq7 gate ' + key, async () => {
+        for (const lock of (await navigator.locks.query()).held || []) {
+            const parts = lock.name.split(' ');
+            if (parts[0] !== 'dq7' || parts[1] !== 'range' || parts[6] === SHARING_TAB || parts.slice(7).join(' ') !== key)
+                continue;
+            if (Number(parts[2]) < end && first < Number(parts[3]) && (exclusive || parts[4] === 'x'))
+                return false;
+        }
+        if (!claim())
+            return false;
+        // A lock over bytes this open already holds replaces them.
+        await rangeCut(key, handle, first, end);
+        await rangeTake(key, handle, first, end, exclusive);
+        return true;
+    });
+}
+
+function rangeUnlock(path, handle, first, end) {
+    const key = storageKey(path);
+    if (!key || !navigator.locks)
+        return Promise.resolve();
+    return navigator.locks.request('dq7 gate ' + key, () => rangeCut(key, handle, first, end));
+}
+
+page.rangeLock = function (request, path, handle, first, end, exclusive) {
+    rangeLock(path, handle, first, end, !!exclusive, () => Module._web_storage_claim(request) === 1).then(
+        (taken) => Module._web_storage_answer(request, taken ? 1 : 0),
+        () => Module._web_storage_answer(request, 0));
+};
+
+page.rangeUnlock = function (path, handle, first, end) {
+    rangeUnlock(path, handle, first, end);
 };

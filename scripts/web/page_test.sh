@@ -21,4 +21,4 @@ if [[ ! -d tests/web/node_modules/playwright-core ]]; then
 fi
 [[ -f build/web/dq7.js ]] || scripts/web/build.sh --target dq7
 cmake --build build --target dq7 screen_cells
-node --test tests/web/page_tests.mjs
+node --test tests/web/page_tests.mjs tests/web/storage_tests.mjs

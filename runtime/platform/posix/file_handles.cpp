@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/platform/posix/file_locks.h"
+#include "runtime/platform/storage.h"
 
 static bool path_directory_missing(const char* name)
 {
@@ -62,6 +63,7 @@ int64_t platform_file_open(const char* name, bool read, bool write, bool deny_re
         flags |= O_CREAT;
     if (truncate)
         flags |= O_TRUNC;
+    platform_storage_fetch(name);
     const int fd = open(name, flags, 0666);
     if (fd < 0)
         return open_failure(errno, name);
@@ -81,12 +83,14 @@ int64_t platform_file_open(const char* name, bool read, bool write, bool deny_re
         platform_file_close(fd);
         return STREAM_ACCESS_DENIED;
     }
+    platform_storage_opened(fd, name, create, truncate);
     return fd;
 }
 
 int32_t platform_file_close(int64_t handle)
 {
     const int fd = static_cast<int>(handle);
+    platform_storage_closed(fd);
     file_sharing_release(fd);
     return close(fd) == 0 ? STREAM_OK : STREAM_IO_FAILURE;
 }
@@ -119,5 +123,9 @@ int64_t platform_file_write(int64_t handle, const void* bytes, uint64_t count)
     do
         n = write(static_cast<int>(handle), bytes, count);
     while (n < 0 && errno == EINTR);
-    return n < 0 ? transfer_failure(errno) : n;
+    if (n < 0)
+        return transfer_failure(errno);
+    if (const int32_t refused = platform_storage_written(handle, bytes, n))
+        return refused;
+    return n;
 }
