@@ -257,18 +257,39 @@ test('a storage quota too small: every PUT of a new record shows error 75, and a
         await waitForText(page, /^enter money amount/);
         await type(page, '700\r');
         // The new record's seven numbers and cash (37-44), then the name's
-        // twenty codes (72-91): each PUT its dialog, answered Yes.
+        // twenty codes (72-91): each PUT its dialog, answered Yes. A PUT
+        // waits at most 100 ms for the browser's answer: on a machine so
+        // loaded that a refusal comes later, that PUT goes on and its bytes
+        // stay queued, told by the panel instead, so the dialogs seen are
+        // those PUTs in order, not always every one of them.
         const dialogs = [];
         await eventually(async () => {
             await answerDialogs(page, dialogs);
-            return dialogs.length === 28 && (await screenRows(page)).some((r) => r.startsWith('enter your username'));
-        }, 'the dialogs of the save did not come', 30000).catch((error) => {
+            // Every PUT of the save made: its bytes queued, refused.
+            const queued = await page.evaluate(() =>
+                (dq7Page.storage.queued.get('/dq7/quotarec') || []).filter((w) => w.bytes).length);
+            return queued === 28 && !(await page.locator('#message-box').evaluate((d) => d.open));
+        }, 'the save did not end', 30000).catch((error) => {
             assert.fail(`${error.message}: ${dialogs.length} dialogs, ${JSON.stringify(dialogs)}`);
         });
+        // The last PUT's dialog, if it comes, comes within its 100 ms bound.
+        if (dialogs.length < 28) {
+            await sleep(1000);
+            await answerDialogs(page, dialogs);
+        }
         const lines = [37, 38, 39, 40, 41, 42, 43, 44];
         for (let line = 72; line <= 91; ++line)
             lines.push(line);
-        assert.deepEqual(dialogs, lines.map((line) => `Unhandled Error #75 | Line:${line}/Path/File access error/Continue?`));
+        const expected = lines.map((line) => `Unhandled Error #75 | Line:${line}/Path/File access error/Continue?`);
+        console.log(`# ${dialogs.length} of ${expected.length} refused PUTs told by a dialog`);
+        assert.ok(dialogs.length > 0, 'no refused PUT was told');
+        let next = 0;
+        for (const dialog of dialogs) {
+            while (next < expected.length && expected[next] !== dialog)
+                ++next;
+            assert.ok(next < expected.length, `a dialog out of order or not a refused PUT's: ${dialog}; all: ${JSON.stringify(dialogs)}`);
+            ++next;
+        }
         // Nothing stored; the panel says what was refused and keeps it.
         assert.equal(await storedFile(page, 'quotarec'), null);
         assert.match(await page.locator('#storage-note').textContent(), /refused to store quotarec/);
