@@ -6,10 +6,13 @@
 
 #include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/window_extras.h"
+#include "runtime/platform/x11/x_errors.h"
 
 void platform_window_system_init()
 {
     XInitThreads();
+    // Before any connection opens: no X error may end the process.
+    x11_error_policy_install();
 }
 
 // Pause and Break come through the runtime's own X connection, which the
@@ -17,6 +20,7 @@ void platform_window_system_init()
 // watch (and to wake when a frame is ready).
 void platform_window_extras_attach(const window_handlers&)
 {
+    x11_error_policy_window(glXGetCurrentDrawable());
     platform_key_watch_window(glXGetCurrentDrawable());
     // The window library translates every key with XLookupString, whose
     // first call on a connection loads the keyboard map from the server; it
