@@ -10,11 +10,25 @@
 #include <cstdint>
 #include <mutex>
 
+// Every wake signal is a global that threads block on until the process
+// ends, and the process ends at once, under them, without running static
+// destructors. Should anything still call exit(), the lock and the condition
+// variable must not be torn down under a waiter either: they are built in
+// place and never destroyed.
 struct wake_signal {
     // Bumped on every notification. Writers: any thread, through wake_notify.
     std::atomic<uint32_t> sequence{0};
-    std::mutex lock;                   // pairs the bump with the waiter's block
-    std::condition_variable changed;   // the waiter blocks here
+    union {
+        std::mutex lock;                  // pairs the bump with the waiter's block
+    };
+    union {
+        std::condition_variable changed;  // the waiter blocks here
+    };
+
+    wake_signal() : lock(), changed() {}
+    ~wake_signal() {}
+    wake_signal(const wake_signal&) = delete;
+    wake_signal& operator=(const wake_signal&) = delete;
 };
 
 inline uint32_t wake_sequence(const wake_signal& signal)

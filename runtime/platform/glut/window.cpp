@@ -120,9 +120,10 @@ void platform_window_run(int argc, char** argv, const char* title, const window_
     glutCloseFunc(handlers.closed);
     glutMainLoop();
 
-    // FreeGLUT destroys the window after the close callback and its loop then
-    // returns; the display loop thread's shutdown sequence ends the process,
-    // and nothing is left for this thread to do meanwhile.
+    // The close control only reports (window extras), so the loop does not
+    // return while the window stays; should the window library end it
+    // anyway, the display loop thread's shutdown sequence still ends the
+    // process, and nothing is left for this thread to do meanwhile.
     for (;;)
         platform_sleep_ms(60000);
 }

@@ -12,6 +12,7 @@
 #include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/threads.h"
 #include "runtime/platform/window_backend.h"
+#include "runtime/platform/x11/x_errors.h"
 
 // The runtime's own connection, used from the watch thread (Pause and
 // Break, lock toggles, exposes), the window thread (choosing the window to
@@ -26,25 +27,11 @@ static std::atomic<int> xkb_event_base{0};  // the type of every keyboard-extens
 // The game window. Writer: the window thread, once, after creating it.
 static std::atomic<unsigned long> watched_window{0};
 
-// The X server went away (a logout, a crashed server). Xlib's own handler
-// calls exit from whichever thread noticed; with more than one thread
-// talking to X, two of them in exit at once ran FreeGLUT's display close
-// and the GL library's close hook against each other and the process hung.
-// Nothing is left to show or ask, so the process ends here and now; its
-// files are the operating system's to close.
-static int connection_lost(Display*)
-{
-    static const char message[] = "dq7: lost the connection to the X server\n";
-    ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
-    (void)ignored;
-    _exit(1);
-}
-
 bool platform_keyboard_open()
 {
-    // The handler is the whole process's, so it also covers the window
-    // library's connection, which the window thread opens after this one.
-    XSetIOErrorHandler(connection_lost);
+    // Where the runtime starts without a window (the integration level),
+    // this connection is the first.
+    x11_error_policy_install();
     if (!keyboard_display.load()) {
         Display* display = XOpenDisplay(nullptr);
         keyboard_display.store(display);

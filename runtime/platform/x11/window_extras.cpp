@@ -6,17 +6,24 @@
 
 #include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/window_extras.h"
+#include "runtime/platform/x11/close_control.h"
+#include "runtime/platform/x11/x_errors.h"
 
 void platform_window_system_init()
 {
     XInitThreads();
+    // Before any connection opens: no X error may end the process.
+    x11_error_policy_install();
 }
 
-// Pause and Break come through the runtime's own X connection, which the
-// display loop reads at each step; here it only learns which window to
-// watch (and to wake when a frame is ready).
-void platform_window_extras_attach(const window_handlers&)
+// The close control only reports, and the window stays. Pause and Break
+// come through the runtime's own X connection, which the display loop reads
+// at each step; here it only learns which window to watch (and to wake when
+// a frame is ready).
+void platform_window_extras_attach(const window_handlers& handlers)
 {
+    x11_error_policy_window(glXGetCurrentDrawable());
+    x11_close_control_take(glXGetCurrentDisplay(), glXGetCurrentDrawable(), handlers.closed);
     platform_key_watch_window(glXGetCurrentDrawable());
     // The window library translates every key with XLookupString, whose
     // first call on a connection loads the keyboard map from the server; it
