@@ -33,3 +33,14 @@ inline bool capture_shows_row(const std::vector<uint32_t>& capture, int row, con
     const std::vector<uint32_t> want = text_row_pixels(text);
     return std::equal(want.begin(), want.end(), capture.begin() + row * 16 * 640);
 }
+
+// Whether a 640 x 400 capture shows the title screen, every pixel: its
+// three lines, then blank rows.
+inline bool capture_shows_title(const std::vector<uint32_t>& capture)
+{
+    const char* title[] = {"dq7", "1 - load save play data", "2 - new save play data"};
+    for (int row = 0; row < 25; ++row)
+        if (!capture_shows_row(capture, row, row < 3 ? title[row] : ""))
+            return false;
+    return true;
+}

@@ -46,15 +46,7 @@ TEST_F(WindowsGame, TitleScreenThenANewRecordSavedBesideTheExeThenCloseEndsWithS
     start();
 
     // The title screen, every pixel of the window.
-    const char* title[] = {"dq7", "1 - load save play data", "2 - new save play data"};
-    std::vector<uint32_t> capture;
-    const bool shown = eventually([&] {
-        capture = window_capture(display, window, 640, 400);
-        for (int row = 0; row < 25; ++row)
-            if (!capture_shows_row(capture, row, row < 3 ? title[row] : ""))
-                return false;
-        return true;
-    });
+    const bool shown = eventually([&] { return capture_shows_title(window_capture(display, window, 640, 400)); });
     ASSERT_TRUE(shown) << "the window does not show the title screen pixel for pixel";
 
     type("2");

@@ -177,15 +177,7 @@ TEST_F(WindowsInstaller, SilentInstallShortcutStartsTheGameWhichSavesInLocalAppD
     ASSERT_GT(game.pid, 0);
     window = window_find(display, "Untitled", 60000);
     ASSERT_NE(window, 0u) << "the shortcut opened no window titled Untitled";
-    const char* title[] = {"dq7", "1 - load save play data", "2 - new save play data"};
-    std::vector<uint32_t> capture;
-    const bool shown = eventually([&] {
-        capture = window_capture(display, window, 640, 400);
-        for (int row = 0; row < 25; ++row)
-            if (!capture_shows_row(capture, row, row < 3 ? title[row] : ""))
-                return false;
-        return true;
-    });
+    const bool shown = eventually([&] { return capture_shows_title(window_capture(display, window, 640, 400)); });
     ASSERT_TRUE(shown) << "the window does not show the title screen pixel for pixel";
     type("2");
     type("instsave\r");

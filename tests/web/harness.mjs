@@ -220,3 +220,20 @@ export async function nativeStart(dir) {
     };
     return game;
 }
+
+// The singles of a record's bytes at a byte offset.
+export function singles(bytes, offset, count) {
+    const view = new DataView(Uint8Array.from(bytes).buffer);
+    return Array.from({ length: count }, (_, k) => view.getFloat32(offset + 4 * k, true));
+}
+
+// A record as the game writes it: name codes, seven numbers, cash.
+export function recordBytes(name, numbers, cash) {
+    const bytes = new Uint8Array(135);
+    const view = new DataView(bytes.buffer);
+    for (let k = 0; k < 20; ++k)
+        view.setFloat32(3 + 4 * k, k < name.length ? name.charCodeAt(k) : 32, true);
+    numbers.forEach((n, k) => view.setFloat32(83 + 4 * k, n, true));
+    view.setFloat32(131, cash, true);
+    return bytes;
+}

@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {
     SOURCE_DIR, WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, canvasPixels,
-    pictureRows, storedFile, nativeFolder, nativeStart, eventually, sleep,
+    pictureRows, storedFile, nativeFolder, nativeStart, eventually, sleep, singles, recordBytes,
 } from './harness.mjs';
 
 let server, browser;
@@ -25,23 +25,6 @@ after(async () => {
 });
 
 const TITLE = ['dq7', '1 - load save play data', '2 - new save play data'];
-
-// The singles of a record's bytes at a byte offset.
-function singles(bytes, offset, count) {
-    const view = new DataView(Uint8Array.from(bytes).buffer);
-    return Array.from({ length: count }, (_, k) => view.getFloat32(offset + 4 * k, true));
-}
-
-// A record as the game writes it: name codes, seven numbers, cash.
-function recordBytes(name, numbers, cash) {
-    const bytes = new Uint8Array(135);
-    const view = new DataView(bytes.buffer);
-    for (let k = 0; k < 20; ++k)
-        view.setFloat32(3 + 4 * k, k < name.length ? name.charCodeAt(k) : 32, true);
-    numbers.forEach((n, k) => view.setFloat32(83 + 4 * k, n, true));
-    view.setFloat32(131, cash, true);
-    return bytes;
-}
 
 // Creates a record in the page: name file, cash, user name.
 async function newRecord(page, file, cash, user) {

@@ -6,7 +6,7 @@
 // still plays and says records are not kept. Run by scripts/web/page_test.sh.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, storedFile, eventually, sleep } from './harness.mjs';
+import { WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, storedFile, eventually, sleep, singles, recordBytes } from './harness.mjs';
 
 let server, browser;
 before(async () => {
@@ -17,22 +17,6 @@ after(async () => {
     await browser?.close();
     server?.stop();
 });
-
-function singles(bytes, offset, count) {
-    const view = new DataView(Uint8Array.from(bytes).buffer);
-    return Array.from({ length: count }, (_, k) => view.getFloat32(offset + 4 * k, true));
-}
-
-// A record as the game writes it: name codes, seven numbers, cash.
-function recordBytes(name, numbers, cash) {
-    const bytes = new Uint8Array(135);
-    const view = new DataView(bytes.buffer);
-    for (let k = 0; k < 20; ++k)
-        view.setFloat32(3 + 4 * k, k < name.length ? name.charCodeAt(k) : 32, true);
-    numbers.forEach((n, k) => view.setFloat32(83 + 4 * k, n, true));
-    view.setFloat32(131, cash, true);
-    return bytes;
-}
 
 // The fields of a stored record: name codes, numbers, cash.
 function fields(bytes) {
