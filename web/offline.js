@@ -1,0 +1,52 @@
+// Offline: the page's service worker (isolation-worker.js) keeps every file
+// of the build in a cache, so the page opens and plays with no network
+// after one visit and can be installed. A new build on the server installs
+// beside the running one on a visit; the page then says that a new version
+// is ready, and applies it at its next start, before the game runs, never
+// in the middle of a round.
+'use strict';
+
+const updateNotice = document.getElementById('update');
+
+function offlineWatch(registration) {
+    const noticeWhenInstalled = (worker) => {
+        if (!worker)
+            return;
+        const check = () => {
+            // Installed beside the worker serving this page: a new build.
+            if (worker.state === 'installed' && navigator.serviceWorker.controller)
+                updateNotice.textContent = 'A new version of the game is ready: it runs the next time the game starts.';
+        };
+        check();
+        worker.addEventListener('statechange', check);
+    };
+    noticeWhenInstalled(registration.waiting || registration.installing);
+    registration.addEventListener('updatefound', () => noticeWhenInstalled(registration.installing));
+}
+
+// Resolves when the game may start: at once, unless a new build waits from
+// the last visit; then it is applied and the page loads again.
+page.beforeStart = (async () => {
+    if (!window.isSecureContext || !('serviceWorker' in navigator))
+        return;
+    try {
+        const waiting = await navigator.serviceWorker.getRegistration();
+        if (waiting && waiting.waiting && navigator.serviceWorker.controller) {
+            setStatus('Starting the new version…');
+            await new Promise((resolve) => {
+                navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
+                waiting.waiting.postMessage('dq7-apply-update');
+            });
+            window.location.reload();
+            await new Promise(() => {});  // the game starts in the new page
+        }
+    } catch (error) {
+        console.warn('dq7: the offline cache could not be checked:', error);
+    }
+    // Registered (again) while the game starts: a visit looks for a new
+    // build.
+    navigator.serviceWorker.register('isolation-worker.js').then((registration) => {
+        offlineWatch(registration);
+        registration.update().catch(() => {});  // offline: nothing new to find
+    }, (error) => console.warn('dq7: the offline cache\'s service worker could not be registered:', error));
+})();
