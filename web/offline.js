@@ -7,6 +7,8 @@
 'use strict';
 
 const updateNotice = document.getElementById('update');
+// How long a start waits for a new build to take over.
+const UPDATE_WAIT_MS = 3000;
 
 function offlineWatch(registration) {
     const noticeWhenInstalled = (worker) => {
@@ -33,12 +35,21 @@ page.beforeStart = (async () => {
         const waiting = await navigator.serviceWorker.getRegistration();
         if (waiting && waiting.waiting && navigator.serviceWorker.controller) {
             setStatus('Starting the new version…');
-            await new Promise((resolve) => {
-                navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
+            const applied = await new Promise((resolve) => {
+                navigator.serviceWorker.addEventListener('controllerchange', () => resolve(true), { once: true });
                 waiting.waiting.postMessage('dq7-apply-update');
+                // The browser lets the new build take over once the old
+                // one's worker is idle, which may take long: the game then
+                // starts on the build it has, and the new one waits for
+                // the next start.
+                setTimeout(() => resolve(false), UPDATE_WAIT_MS);
             });
-            window.location.reload();
-            await new Promise(() => {});  // the game starts in the new page
+            if (applied) {
+                window.location.reload();
+                await new Promise(() => {});  // the game starts in the new page
+            }
+            setStatus('Loading the game…');
+            offlineWatch(waiting);
         }
     } catch (error) {
         console.warn('dq7: the offline cache could not be checked:', error);

@@ -273,3 +273,22 @@ export async function openTitle(context, url) {
     await waitForRow(page, 2, '2 - new save play data', 30000);
     return page;
 }
+
+// Serves `folder` as serve() does, on a given port (the same origin again,
+// as a server that comes back after going away).
+export async function serveOn(folder, port) {
+    const child = spawn(process.execPath, [path.join(SOURCE_DIR, 'scripts/web/serve.mjs'), folder, String(port)],
+                        { stdio: ['ignore', 'pipe', 'inherit'] });
+    process.on('exit', () => child.kill());
+    const url = await new Promise((resolve, reject) => {
+        let out = '';
+        child.stdout.on('data', (chunk) => {
+            out += chunk;
+            const match = /serving (http:\/\/\S+)/.exec(out);
+            if (match)
+                resolve(match[1]);
+        });
+        child.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
+    });
+    return { url, stop: () => child.kill() };
+}
