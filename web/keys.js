@@ -31,6 +31,10 @@ function keysGoToGame(event) {
     // through the touch field's input events (touch.js).
     if (event.isComposing || event.key === 'Unidentified' || event.keyCode === 229)
         return false;
+    // Tab is the game's; Shift+Tab leaves the screen for the page's own
+    // controls, so that the keyboard alone reaches them.
+    if (event.key === 'Tab' && event.shiftKey)
+        return false;
     // Keys in the records panel or on a button work there.
     const target = event.target;
     return target === page.canvas || target === page.touchKeys || target === document.body || target === document.documentElement ||
