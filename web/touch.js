@@ -157,6 +157,8 @@ const keyBarToggle = document.getElementById('key-bar-toggle');
 function keyBarShow(shown) {
     page.keyBar.hidden = !shown;
     document.body.classList.toggle('key-bar-shown', shown);
+    if (!shown)
+        document.documentElement.style.removeProperty('--key-bar-height');
     keyBarToggle.setAttribute('aria-pressed', String(shown));
     if (shown)
         keyBarPlace();
@@ -183,11 +185,12 @@ function keyBarPlace() {
     const view = window.visualViewport;
     const hiddenBelow = view ? Math.max(0, window.innerHeight - (view.offsetTop + view.height)) : 0;
     page.keyBar.style.transform = hiddenBelow ? `translateY(${-hiddenBelow}px)` : '';
-    document.body.style.setProperty('--key-bar-height', page.keyBar.offsetHeight + 'px');
+    document.documentElement.style.setProperty('--key-bar-height', page.keyBar.offsetHeight + 'px');
 }
 
 // The line being typed is the screen's lowest written row: when the bar
-// (or the keyboard) covers it, the page scrolls it into view above them.
+// (or the keyboard) covers it, or it is scrolled off the top, the page
+// scrolls it into view above the bar.
 function keyBarKeepLineInView() {
     if (page.keyBar.hidden)
         return;
@@ -195,9 +198,12 @@ function keyBarKeepLineInView() {
     while (row > 0 && page.rows[row].textContent === '')
         --row;
     const screen = page.canvas.getBoundingClientRect();
+    const lineTop = screen.top + row * screen.height / 25;
     const lineBottom = screen.top + (row + 1) * screen.height / 25;
     const barTop = page.keyBar.getBoundingClientRect().top;
-    if (lineBottom > barTop)
+    if (lineTop < 0)
+        window.scrollBy(0, lineTop - 4);
+    else if (lineBottom > barTop)
         window.scrollBy(0, lineBottom - barTop + 4);
 }
 

@@ -47,6 +47,7 @@ function layout(page) {
             canvas: box('#screen'), records: box('#records'), screenText: box('#screen-text-section'),
             rendering: getComputedStyle(canvas).imageRendering,
             keyBar: visible('#key-bar'),
+            keyBarTop: visible('#key-bar') ? box('#key-bar').top : window.innerHeight,
             buttons: [...document.querySelectorAll('#key-bar button')].map((b) => {
                 const r = b.getBoundingClientRect();
                 return { name: b.textContent, width: r.width, height: r.height, bottom: r.bottom };
@@ -61,8 +62,8 @@ function assertFits(l, name) {
     assert.ok(l.scrollWidth <= l.width, `${name}: the page is ${l.scrollWidth} px wide in ${l.width}`);
     const c = l.canvas;
     assert.ok(Math.abs(c.width / c.height - 1.6) < 0.01, `${name}: the screen is ${c.width} x ${c.height}`);
-    assert.ok(c.left >= 0 && c.right <= l.width && c.top >= 0 && c.bottom <= l.height,
-              `${name}: the screen ${JSON.stringify(c)} is not inside ${l.width} x ${l.height}`);
+    assert.ok(c.left >= 0 && c.right <= l.width && c.top >= 0 && c.bottom <= l.keyBarTop,
+              `${name}: the screen ${JSON.stringify(c)} is not inside ${l.width} x ${l.height} above the key bar at ${l.keyBarTop}`);
     // Nearest-neighbour at 1x and above, at a whole multiple where one fits.
     if (c.width >= 640) {
         assert.equal(l.rendering, 'pixelated', `${name}: the screen at ${c.width} px is filtered`);
@@ -85,9 +86,10 @@ test('the screen fits every width, portrait and landscape, and the records and s
         const context = await browser.device(c.options);
         try {
             const page = await openTitle(context, server.url);
-            // A phone held sideways shows the screen whole once scrolled to.
+            // A phone held sideways shows the screen whole above the key
+            // bar once scrolled to.
             if (c.scrolled)
-                await page.locator('#screen').evaluate((e) => e.scrollIntoView({ block: 'end' }));
+                await page.locator('#screen').evaluate((e) => e.scrollIntoView({ block: 'start' }));
             const l = await layout(page);
             assertFits(l, c.name);
             if (c.touch) {
@@ -214,6 +216,45 @@ test('the key bar\'s Pause holds the game until a key, which it takes; Full scre
         await eventually(async () => (await full()) === '', 'full screen did not end', 5000);
         // Nothing went into the line: the prompt is still empty.
         assert.ok((await screenRows(page)).includes('enter a filename?'), 'the key bar\'s keys typed into the line');
+    } finally {
+        await context.close();
+    }
+});
+
+test('with the phone\'s keyboard up the key bar stays in sight and the line being typed above it', async () => {
+    const context = await browser.device(PHONE);
+    try {
+        const page = await openTitle(context, server.url);
+        await tap(page, '#screen');
+        await phoneType(page, '2');
+        await waitForText(page, /^enter a filename\?/);
+        // The keyboard takes the lower part of the screen: the viewport
+        // shrinks (the visual viewport with it).
+        await page.setViewportSize({ width: 390, height: 400 });
+        await phoneType(page, 'abc');
+        await waitForText(page, /^enter a filename\? abc/);
+        // Scrolled down with the line off the top, the player taps the
+        // screen's lower part to type on: the page brings the line back,
+        // above the bar.
+        const tapAt = await page.evaluate(() => {
+            const screen = document.getElementById('screen').getBoundingClientRect();
+            window.scrollBy(0, screen.top + screen.height * 0.6);
+            const moved = document.getElementById('screen').getBoundingClientRect();
+            return { x: moved.left + 20, y: moved.bottom - 10 };
+        });
+        await page.touchscreen.tap(tapAt.x, tapAt.y);
+        const where = await eventually(async () => {
+            const w = await page.evaluate(() => {
+                const rows = [...document.querySelectorAll('#screen-text div')].map((d) => d.textContent);
+                const row = rows.findIndex((r) => r.startsWith('enter a filename? abc'));
+                const screen = document.getElementById('screen').getBoundingClientRect();
+                const bar = document.getElementById('key-bar').getBoundingClientRect();
+                return { lineTop: screen.top + row * screen.height / 25, lineBottom: screen.top + (row + 1) * screen.height / 25,
+                         barTop: bar.top, barBottom: bar.bottom, height: window.visualViewport.height };
+            });
+            return w.lineTop >= 0 && w.lineBottom <= w.barTop && w.barBottom <= w.height + 0.5 ? w : null;
+        }, 'the key bar covers the line being typed, or is out of sight', 3000);
+        assert.ok(where.barTop < where.height, 'the key bar is below the visual viewport');
     } finally {
         await context.close();
     }
