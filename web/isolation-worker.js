@@ -27,7 +27,8 @@ self.addEventListener('install', (event) => {
     event.waitUntil((async () => {
         const cache = await caches.open(CACHE);
         // Past the browser's HTTP cache: the files of this build.
-        await cache.addAll(['./'].concat(FILES).map((file) => new Request(file, { cache: 'reload' })));
+        const files = FILES.length ? ['./'].concat(FILES) : [];
+        await cache.addAll(files.map((file) => new Request(file, { cache: 'reload' })));
         // The first worker serves at once; a new build waits for the page.
         if (!self.registration.active)
             await self.skipWaiting();
