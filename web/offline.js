@@ -48,6 +48,14 @@ page.beforeStart = (async () => {
                 window.location.reload();
                 await new Promise(() => {});  // the game starts in the new page
             }
+            // Taking over later, while this page still loads the game's
+            // files, the new build would serve the rest of them: start
+            // again then. By the first frame the page fetches nothing more
+            // (the game's threads come from the pool made at start).
+            navigator.serviceWorker.addEventListener('controllerchange', () => {
+                if (!page.titleTime)  // no frame drawn yet
+                    window.location.reload();
+            });
             setStatus('Loading the game…');
             offlineWatch(waiting);
         }

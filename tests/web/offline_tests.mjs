@@ -87,6 +87,12 @@ test('after one visit the page plays offline and keeps its records; a new build 
         assert.doesNotMatch(await pageCss(page), /the second build/, 'the new build ran before it was reported');
         await eventually(async () => /new version/.test(await page.locator('#update').textContent()),
                          'the page does not report the new build');
+        // The game goes on as it was: the new build waits.
+        await page.evaluate(() => { window.samePage = true; });
+        await type(page, '2');
+        await waitForText(page, /^enter a filename\?/);
+        assert.equal(await page.evaluate(() => window.samePage), true, 'the page started again mid-game');
+        assert.doesNotMatch(await pageCss(page), /the second build/);
         // The next start (the page opened again) runs it, and the records
         // are still there.
         await page.close();
