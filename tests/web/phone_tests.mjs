@@ -25,7 +25,7 @@ const TOUCH = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const DEVICES = [
     { name: 'phone 390 x 844', options: PHONE, portraitHint: true },
     { name: 'small phone 320 x 568', options: { ...TOUCH, viewport: { width: 320, height: 568 } }, portraitHint: true },
-    { name: 'tablet portrait 768 x 1024', options: { ...TOUCH, viewport: { width: 768, height: 1024 } }, portraitHint: true },
+    { name: 'tablet portrait 768 x 1024', options: { ...TOUCH, viewport: { width: 768, height: 1024 } }, portraitHint: false },
     { name: 'tablet landscape 1024 x 768', options: { ...TOUCH, viewport: { width: 1024, height: 768 } }, portraitHint: false },
 ];
 
@@ -194,7 +194,7 @@ for (const device of DEVICES) {
     });
 }
 
-test('the key bar\'s Pause holds the game until a key, which it takes; Full screen goes full screen and back', async () => {
+test('the key bar\'s Pause holds the game until a key, which it takes; Full screen goes full screen and back; Esc is Escape', async () => {
     const context = await browser.device(PHONE);
     try {
         const page = await openTitle(context, server.url);
@@ -216,6 +216,12 @@ test('the key bar\'s Pause holds the game until a key, which it takes; Full scre
         await eventually(async () => (await full()) === '', 'full screen did not end', 5000);
         // Nothing went into the line: the prompt is still empty.
         assert.ok((await screenRows(page)).includes('enter a filename?'), 'the key bar\'s keys typed into the line');
+        // Esc from the bar is the Escape key's character, as the key's own.
+        await phoneType(page, 'abc');
+        await tap(page, '#key-bar button[data-key="escape"]');
+        await waitForText(page, /^enter a filename\? abc←$/);
+        await page.keyboard.press('Escape');
+        await waitForText(page, /^enter a filename\? abc←←$/);
     } finally {
         await context.close();
     }
