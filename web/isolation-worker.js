@@ -50,19 +50,15 @@ self.addEventListener('message', (event) => {
         event.waitUntil(self.skipWaiting());
 });
 
-// A response with the isolation headers. A kept file's body is read whole
-// first: a response still streaming keeps this worker busy, and a new
-// build cannot take over from a busy worker while the page waits for it
-// (a preloaded file that the page reads only once the game starts).
-async function isolated(response, whole) {
+// A response with the isolation headers, its body streamed as it comes.
+function isolated(response) {
     if (response.status === 0)
         return response;  // opaque: nothing to add to
     const headers = new Headers(response.headers);
     headers.set('Cross-Origin-Opener-Policy', 'same-origin');
     headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
     headers.set('Cross-Origin-Resource-Policy', 'same-origin');
-    const body = whole ? await response.blob() : response.body;
-    return new Response(body, { status: response.status, statusText: response.statusText, headers });
+    return new Response(response.body, { status: response.status, statusText: response.statusText, headers });
 }
 
 self.addEventListener('fetch', (event) => {
@@ -74,8 +70,8 @@ self.addEventListener('fetch', (event) => {
         if (request.method === 'GET') {
             const kept = await caches.match(request, { cacheName: CACHE, ignoreSearch: true });
             if (kept)
-                return isolated(kept, true);
+                return isolated(kept);
         }
-        return isolated(await fetch(request), false);
+        return isolated(await fetch(request));
     })());
 });

@@ -9,6 +9,8 @@
 const updateNotice = document.getElementById('update');
 // How long a start waits for a new build to take over.
 const UPDATE_WAIT_MS = 3000;
+// How long after a start a visit looks for a new build.
+const UPDATE_CHECK_DELAY_MS = 2000;
 
 function offlineWatch(registration) {
     const noticeWhenInstalled = (worker) => {
@@ -62,10 +64,15 @@ page.beforeStart = (async () => {
     } catch (error) {
         console.warn('dq7: the offline cache could not be checked:', error);
     }
-    // Registered (again) while the game starts: a visit looks for a new
-    // build.
-    navigator.serviceWorker.register('isolation-worker.js').then((registration) => {
+    // Registered at once on a first visit, so that its files are kept; a
+    // later visit looks for a new build once the game has started, not
+    // competing with its start.
+    const register = () => navigator.serviceWorker.register('isolation-worker.js').then((registration) => {
         offlineWatch(registration);
         registration.update().catch(() => {});  // offline: nothing new to find
     }, (error) => console.warn('dq7: the offline cache\'s service worker could not be registered:', error));
+    if (navigator.serviceWorker.controller)
+        setTimeout(register, UPDATE_CHECK_DELAY_MS);
+    else
+        register();
 })();
