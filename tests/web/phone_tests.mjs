@@ -54,6 +54,7 @@ function layout(page) {
             }),
             turnHint: visible('#turn-hint'),
             viewportMeta: document.querySelector('meta[name="viewport"]').content,
+            touchAction: getComputedStyle(canvas).touchAction,
         };
     });
 }
@@ -71,6 +72,7 @@ function assertFits(l, name) {
     }
     // Pinch zoom is left to the player.
     assert.doesNotMatch(l.viewportMeta, /user-scalable\s*=\s*(no|0)|maximum-scale/);
+    assert.equal(l.touchAction, 'auto', `${name}: the screen takes the page's gestures`);
 }
 
 test('the screen fits every width, portrait and landscape, and the records and screen text go below on narrow ones', async () => {
