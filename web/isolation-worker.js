@@ -26,9 +26,11 @@ const CACHE = 'dq7-' + BUILD;
 self.addEventListener('install', (event) => {
     event.waitUntil((async () => {
         const cache = await caches.open(CACHE);
-        // Past the browser's HTTP cache: the files of this build.
+        // The files of this build, each checked with the server: what the
+        // browser holds already (the page just loaded it) is not fetched
+        // again where the server answers "not modified".
         const files = FILES.length ? ['./'].concat(FILES) : [];
-        await cache.addAll(files.map((file) => new Request(file, { cache: 'reload' })));
+        await cache.addAll(files.map((file) => new Request(file, { cache: 'no-cache' })));
         // The first worker serves at once; a new build waits for the page.
         if (!self.registration.active)
             await self.skipWaiting();

@@ -148,41 +148,48 @@ try {
         for (const [name, url] of [['game', game.url], ['baseline', baseline.url]]) {
             const context = await browser.newContext(PHONE);
             const tab = await phoneTab(context);
-            const fetched = new Set();
-            tab.on('requestfinished', (request) => fetched.add(new URL(request.url()).pathname));
+            // Every request of the profile, the service worker's included.
+            const finished = [];
+            context.on('requestfinished', (request) => finished.push(request));
             cold[name].push(await openedToTitle(tab, url));
-            if (name === 'game' && !firstVisit)
-                firstVisit = fetched;
+            if (name === 'game' && !firstVisit) {
+                await eventually(() => tab.evaluate(() => navigator.serviceWorker.controller !== null),
+                                 'the service worker never took the page');
+                firstVisit = [];
+                for (const request of finished) {
+                    const response = await request.response();
+                    const sizes = await request.sizes();
+                    firstVisit.push({ path: new URL(request.url()).pathname, status: response?.status(),
+                                      body: sizes.responseBodySize, headers: sizes.responseHeadersSize,
+                                      worker: Boolean(request.serviceWorker()) });
+                }
+            }
             await context.close();
         }
     }
     row(`phone, 4x slower CPU: page opened to title from the server, cold (median of ${RUNS})`,
         `${median(cold.game).toFixed(0)} ms`, `${median(cold.baseline).toFixed(0)} ms`, '<= 1000 ms');
 
-    // What a first visit transfers: the files the page loads, then the
-    // service worker's own copy of the build's files for its cache (this
-    // server sends no validators, so that copy is transferred again).
-    const sizes = (files) => files.reduce(([plain, gz], file) => {
-        const bytes = fs.readFileSync(path.join(WEB_DIR, file));
-        return [plain + bytes.length, gz + zlib.gzipSync(bytes, { level: 9 }).length];
-    }, [0, 0]);
-    const pageFiles = [...firstVisit].map((p) => (p.endsWith('/') ? p + 'index.html' : p).slice(1))
-        .filter((f) => fs.existsSync(path.join(WEB_DIR, f)));
-    const built = [];
-    (function walk(dir) {
-        for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
-            const full = path.join(dir, entry.name);
-            if (entry.isDirectory())
-                walk(full);
-            else
-                built.push(path.relative(WEB_DIR, full));
+    // What a first visit transfers, as the server sends it (no
+    // compression) and as one that gzips would: every response of the
+    // profile, the service worker's copy of the build included (mostly
+    // "not modified" answers, the page having just loaded those files).
+    const gzipped = (file) => zlib.gzipSync(fs.readFileSync(path.join(WEB_DIR, file)), { level: 9 }).length;
+    // A response with no body came from the browser's cache (the server
+    // said "not modified", or the page's worker threads' own copies).
+    let plain = 0, gz = 0, bodies = 0;
+    for (const r of firstVisit) {
+        plain += r.body + r.headers;
+        const file = (r.path.endsWith('/') ? r.path + 'index.html' : r.path).slice(1);
+        if (r.body > 0 && fs.existsSync(path.join(WEB_DIR, file))) {
+            ++bodies;
+            gz += gzipped(file) + r.headers;
+        } else {
+            gz += Math.max(0, r.body) + r.headers;
         }
-    })(WEB_DIR);
-    const [pagePlain, pageGz] = sizes(pageFiles);
-    const [cachePlain, cacheGz] = sizes(built);
-    row(`first visit: the files the page loads (${pageFiles.length})`, `${kib(pagePlain)} (${kib(pageGz)} gzipped)`, '-', '-');
-    row(`first visit: the service worker's copy of the build (${built.length} files)`,
-        `${kib(cachePlain)} (${kib(cacheGz)} gzipped)`, '-', '-');
+    }
+    row(`first visit: bytes transferred (${firstVisit.length} responses, ${bodies} with a body)`,
+        `${kib(plain)} (${kib(gz)} gzipped)`, '-', '-');
 
     // Warm: the page from the service worker's cache, in one profile.
     const context = await browser.newContext(PHONE);
