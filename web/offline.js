@@ -9,8 +9,6 @@
 const updateNotice = document.getElementById('update');
 // How long a start waits for a new build to take over.
 const UPDATE_WAIT_MS = 3000;
-// How long after a start a visit looks for a new build.
-const UPDATE_CHECK_DELAY_MS = 2000;
 
 function offlineWatch(registration) {
     const noticeWhenInstalled = (worker) => {
@@ -64,15 +62,17 @@ page.beforeStart = (async () => {
     } catch (error) {
         console.warn('dq7: the offline cache could not be checked:', error);
     }
-    // Registered at once on a first visit, so that its files are kept; a
-    // later visit looks for a new build once the game has started, not
-    // competing with its start.
-    const register = () => navigator.serviceWorker.register('isolation-worker.js').then((registration) => {
-        offlineWatch(registration);
-        registration.update().catch(() => {});  // offline: nothing new to find
-    }, (error) => console.warn('dq7: the offline cache\'s service worker could not be registered:', error));
-    if (navigator.serviceWorker.controller)
-        setTimeout(register, UPDATE_CHECK_DELAY_MS);
-    else
-        register();
+    // A first visit registers the worker, which keeps the build's files.
+    // On a later one the browser itself looks for a new build (it fetches
+    // the worker's script after the page's navigation): the page only
+    // watches for it.
+    if (navigator.serviceWorker.controller) {
+        navigator.serviceWorker.getRegistration().then((registration) => {
+            if (registration)
+                offlineWatch(registration);
+        });
+    } else {
+        navigator.serviceWorker.register('isolation-worker.js').then(offlineWatch, (error) =>
+            console.warn('dq7: the offline cache\'s service worker could not be registered:', error));
+    }
 })();
