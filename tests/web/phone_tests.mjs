@@ -169,9 +169,14 @@ for (const device of DEVICES) {
         const context = await browser.device(device.options);
         try {
             const page = await openTitle(context, server.url);
-            // A tap on the screen: the page's own field takes the keyboard.
+            // A tap on the screen: the page's own field takes the keyboard,
+            // one that offers no corrections or capitals of its own.
             await tap(page, '#screen');
-            assert.equal(await page.evaluate(() => document.activeElement.id), 'touch-keys');
+            assert.deepEqual(await page.evaluate(() => {
+                const field = document.activeElement;
+                return [field.id, ...['autocomplete', 'autocorrect', 'autocapitalize', 'spellcheck', 'inputmode',
+                                      'enterkeyhint'].map((name) => field.getAttribute(name))];
+            }), ['touch-keys', 'off', 'off', 'off', 'false', 'text', 'enter']);
             const file = 'tch' + device.options.viewport.width;
             assert.equal(await newRecordByTouch(page, file), 'total cash: 100 $');
             assert.equal((await screenRows(page))[0], 'Username:AB');
