@@ -111,7 +111,23 @@ function touchFocus() {
     page.touchKeys.focus({ preventScroll: true });
     keyBarShow(true);
 }
+// A tap is one finger that stayed put: a pinch or a drag over the screen
+// zooms or scrolls the page and leaves the keyboard as it was.
+const TAP_SLOP_PX = 10;
+let tapStart = null;
+page.canvas.addEventListener('touchstart', (event) => {
+    const touch = event.touches[0];
+    tapStart = event.touches.length === 1 ? { x: touch.clientX, y: touch.clientY } : null;
+}, { passive: true });
+page.canvas.addEventListener('touchmove', (event) => {
+    const touch = event.touches[0];
+    if (tapStart && (event.touches.length > 1 || Math.hypot(touch.clientX - tapStart.x, touch.clientY - tapStart.y) > TAP_SLOP_PX))
+        tapStart = null;
+}, { passive: true });
 page.canvas.addEventListener('touchend', (event) => {
+    if (!tapStart || event.touches.length > 0)
+        return;
+    tapStart = null;
     // No mouse events after it: they would focus the canvas instead.
     event.preventDefault();
     touchFocus();

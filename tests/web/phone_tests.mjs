@@ -234,10 +234,20 @@ test('the key bar\'s Pause holds the game until a key, which it takes; Full scre
     }
 });
 
-test('with the phone\'s keyboard up the key bar stays in sight and the line being typed above it', async () => {
+test('a drag over the screen leaves the keyboard down; with it up the key bar stays in sight and the line being typed above it', async () => {
     const context = await browser.device(PHONE);
     try {
         const page = await openTitle(context, server.url);
+        // A drag (scrolling the page) is no tap: the field stays unfocused.
+        const box = await page.locator('#screen').boundingBox();
+        const cdp = await context.newCDPSession(page);
+        const at = (dy) => [{ x: box.x + 100, y: box.y + 150 + dy }];
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
+        for (const dy of [-20, -60, -100])
+            await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(dy) });
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        await cdp.detach();
+        assert.notEqual(await page.evaluate(() => document.activeElement.id), 'touch-keys', 'a drag brought the keyboard up');
         await tap(page, '#screen');
         await phoneType(page, '2');
         await waitForText(page, /^enter a filename\?/);
