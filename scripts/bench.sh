@@ -80,6 +80,9 @@ if [[ -f build/web/dq7.js && -d tests/web/node_modules/playwright-core ]]; then
   # Thirty seconds per wait: the browser's few tenths of a percent drift
   # by more than that over ten seconds.
   node bench/web/page_bench.mjs 9 30 | tee -a "$rows" >&2 || status=1
+  # The same page on a phone (its viewport, touch, the CPU slowed 4x).
+  echo "== phone_bench" >&2
+  node bench/web/phone_bench.mjs 9 30 | tee -a "$rows" >&2 || status=1
 else
   echo "page_bench skipped: build the page (scripts/web/build.sh --target dq7) and run npm ci in tests/web" >&2
   status=1

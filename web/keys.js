@@ -27,9 +27,17 @@ function characterOf(event) {
 function keysGoToGame(event) {
     if (!page.running || page.dialog.open)
         return false;
+    // A phone keyboard's keys without a usable key: their text comes
+    // through the touch field's input events (touch.js).
+    if (event.isComposing || event.key === 'Unidentified' || event.keyCode === 229)
+        return false;
+    // Tab is the game's; Shift+Tab leaves the screen for the page's own
+    // controls, so that the keyboard alone reaches them.
+    if (event.key === 'Tab' && event.shiftKey)
+        return false;
     // Keys in the records panel or on a button work there.
     const target = event.target;
-    return target === page.canvas || target === document.body || target === document.documentElement ||
+    return target === page.canvas || target === page.touchKeys || target === document.body || target === document.documentElement ||
            target === page.gameArea;
 }
 

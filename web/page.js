@@ -3,8 +3,9 @@
 // drawing.js (frames into the canvas), screen_text.js (the screen as text
 // for screen readers), keys.js (keyboard events into key intake),
 // dialog.js (the runtime's message boxes), storage.js (the game's folder
-// in the browser's storage), records.js (the records panel), and start.js
-// last (starting the WebAssembly runtime and its end).
+// in the browser's storage), records.js (the records panel), touch.js
+// (typing on a phone, and the key bar), offline.js (the offline cache's new
+// builds), and start.js last (starting the WebAssembly runtime and its end).
 'use strict';
 
 // The folder the runtime takes for the executable's: save files go there.

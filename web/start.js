@@ -61,4 +61,5 @@ function gameEnded(status) {
 
 document.getElementById('restart').addEventListener('click', () => window.location.reload());
 
-gameStart();
+// Once a new build waiting from the last visit is applied (offline.js).
+Promise.resolve(page.beforeStart).then(gameStart);

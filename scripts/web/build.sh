@@ -56,5 +56,8 @@ if [[ -f build-web/bin/dq7.js ]]; then
   cp web/* build/web/
   # The favicon and the web app's icons: the desktop's pictures.
   build/bin/icon_generator png build/web/icons 16 32 48 64 128 256
+  # The service worker keeps this build's files in a cache named for it:
+  # its build id (a hash of every built file) and the list of its files.
+  node scripts/web/stamp_worker.mjs build/web isolation-worker.js
   echo "The page is in build/web/"
 fi

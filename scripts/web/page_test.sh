@@ -16,9 +16,10 @@ command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 source scripts/packages.sh
 install_packages "${packages[@]}"
-if [[ ! -d tests/web/node_modules/playwright-core ]]; then
+if [[ ! -d tests/web/node_modules/playwright-core || ! -d tests/web/node_modules/axe-core ]]; then
   (cd tests/web && npm ci --no-audit --no-fund)
 fi
 [[ -f build/web/dq7.js ]] || scripts/web/build.sh --target dq7
 cmake --build build --target dq7 screen_cells
-node --test tests/web/page_tests.mjs tests/web/storage_tests.mjs
+node --test tests/web/page_tests.mjs tests/web/storage_tests.mjs tests/web/phone_tests.mjs tests/web/offline_tests.mjs \
+  tests/web/a11y_tests.mjs

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Rewrites docs/web.png, the README's picture of the page: builds the page
+# Rewrites docs/web.png and docs/web-phone.png, the README's pictures of the page: builds the page
 # and drives it in headless chromium (see tests/web/screenshot.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/../.."

@@ -50,15 +50,24 @@ const server = http.createServer((request, response) => {
             response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
             return;
         }
+        // Revalidated on every use: a file that has not changed since the
+        // browser's copy is answered with 304 and no body (the service
+        // worker's copy of a build the page has just loaded is mostly that).
+        const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
         const headers = {
             'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-            'Content-Length': stat.size,
             'Cache-Control': 'no-cache',
+            ETag: etag,
         };
         if (isolation) {
             headers['Cross-Origin-Opener-Policy'] = 'same-origin';
             headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
         }
+        if (request.headers['if-none-match'] === etag) {
+            response.writeHead(304, headers).end();
+            return;
+        }
+        headers['Content-Length'] = stat.size;
         response.writeHead(200, headers);
         if (request.method === 'HEAD')
             response.end();

@@ -31,9 +31,10 @@ export async function eventually(check, message, ms = 15000, every = 50) {
     }
 }
 
-// Serves `folder` with the isolation headers (or without): {url, stop}.
-export async function serve(folder, { isolation = true } = {}) {
-    const args = [path.join(SOURCE_DIR, 'scripts/web/serve.mjs'), folder, '0'];
+// Serves `folder` with the isolation headers (or without) on `port` (0: a
+// free one): {url, stop}.
+export async function serve(folder, { isolation = true, port = 0 } = {}) {
+    const args = [path.join(SOURCE_DIR, 'scripts/web/serve.mjs'), folder, String(port)];
     if (!isolation)
         args.push('--no-isolation');
     const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
@@ -236,4 +237,63 @@ export function recordBytes(name, numbers, cash) {
     numbers.forEach((n, k) => view.setFloat32(83 + 4 * k, n, true));
     view.setFloat32(131, cash, true);
     return bytes;
+}
+
+// ---- Phones and tablets ----
+
+// Debian's chromium with contexts of its own (each a fresh profile):
+// {browser, device(options), close()}, where device() opens a context with
+// Playwright's context options (viewport, isMobile, hasTouch, ...).
+export async function browserLaunch() {
+    const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS });
+    return {
+        browser,
+        device: (options) => browser.newContext(options),
+        close: () => browser.close(),
+    };
+}
+
+// A phone: 390 x 844 CSS pixels, touch, device scale 3.
+export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+// Typing as a phone keyboard does: per character a key event without a
+// usable key (key "Unidentified", keyCode 229), the text put in through
+// Input.insertText, and the key's release.
+export async function phoneType(page, text) {
+    const cdp = await page.context().newCDPSession(page);
+    try {
+        for (const ch of text) {
+            const key = { key: 'Unidentified', code: '', windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229 };
+            await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
+            await cdp.send('Input.insertText', { text: ch });
+            await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+            await sleep(15);
+        }
+    } finally {
+        await cdp.detach();
+    }
+}
+
+// A tap (touch events) in the middle of what `selector` finds.
+export async function tap(page, selector) {
+    const box = await page.locator(selector).boundingBox();
+    if (!box)
+        throw new Error(`nothing to tap at ${selector}`);
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// Opens the page in `context` and waits for its title screen, without
+// focusing anything (a phone's player taps).
+export async function openTitle(context, url) {
+    const page = await context.newPage();
+    page.on('pageerror', (error) => console.error('page error:', error.message));
+    await page.goto(url);
+    await waitForRow(page, 2, '2 - new save play data', 30000);
+    return page;
+}
+
+// Serves `folder` as serve() does, on a given port (the same origin again,
+// as a server that comes back after going away).
+export function serveOn(folder, port) {
+    return serve(folder, { port });
 }
