@@ -297,3 +297,13 @@ export async function openTitle(context, url) {
 export function serveOn(folder, port) {
     return serve(folder, { port });
 }
+
+// The round's result on the screen: the total cash under "earned:".
+export async function roundCash(page) {
+    const result = await eventually(async () => {
+        const rows = await screenRows(page);
+        const earned = rows.findIndex((r) => r.startsWith('earned: '));
+        return earned >= 0 && rows.slice(earned).find((r) => /^total cash: +\S+ \$/.test(r));
+    }, 'the round\'s total cash was not shown');
+    return Number(/total cash: +(\S+)/.exec(result)[1]);
+}

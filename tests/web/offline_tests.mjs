@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {
     SOURCE_DIR, WEB_DIR, serve, serveOn, browserLaunch, browserStart, openGame, type, screenRows, waitForRow, waitForText,
-    eventually,
+    eventually, roundCash,
 } from './harness.mjs';
 
 let browser;
@@ -65,12 +65,7 @@ test('after one visit the page plays offline and keeps its records; a new build 
             await waitForText(page, new RegExp(`^number ${n}:`));
             await type(page, `${n}\r`);
         }
-        const result = await eventually(async () => {
-            const rows = await screenRows(page);
-            const earned = rows.findIndex((r) => r.startsWith('earned: '));
-            return earned >= 0 && rows.slice(earned).find((r) => /^total cash: +\S+ \$/.test(r));
-        }, 'the round\'s total cash was not shown');
-        const cash = Number(/total cash: +(\S+)/.exec(result)[1]);
+        const cash = await roundCash(page);
         await type(page, ' ');
         await waitForText(page, /^bet how much\?/);
         await reloadToTitle(page);

@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {
     SOURCE_DIR, WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, canvasPixels,
-    pictureRows, storedFile, nativeFolder, nativeStart, eventually, sleep, singles, recordBytes,
+    pictureRows, storedFile, nativeFolder, nativeStart, eventually, sleep, singles, recordBytes, roundCash,
 } from './harness.mjs';
 
 let server, browser;
@@ -97,12 +97,7 @@ test('a record typed in the page, a round played: the record is stored (135 byte
         await type(page, `${n}\r`);
     }
     await waitForText(page, /^earned: /);
-    const result = await eventually(async () => {
-        const rows = await screenRows(page);
-        const earned = rows.findIndex((r) => r.startsWith('earned: '));
-        return earned >= 0 && rows.slice(earned).find((r) => /^total cash: +\S+ \$/.test(r));
-    }, 'the round\'s total cash was not shown');
-    const cash = Number(/total cash: +(\S+)/.exec(result)[1]);
+    const cash = await roundCash(page);
     assert.ok([50, 300, 2550, 3800, 5050, 12550].includes(cash), `cash after the round: ${cash}`);
     // Any key: the next round's screen. What the round wrote was stored
     // before it came.

@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
     WEB_DIR, serve, browserLaunch, PHONE, openTitle, phoneType, tap, screenRows, waitForRow, waitForText,
-    eventually, sleep,
+    eventually, sleep, roundCash,
 } from './harness.mjs';
 
 let server, browser;
@@ -151,17 +151,13 @@ async function roundByTouch(page) {
         await phoneType(page, String(n));
         await tap(page, '#key-bar button[data-key="enter"]');
     }
-    const result = await eventually(async () => {
-        const rows = await screenRows(page);
-        const earned = rows.findIndex((r) => r.startsWith('earned: '));
-        return earned >= 0 && rows.slice(earned).find((r) => /^total cash: +\S+ \$/.test(r));
-    }, 'the round\'s total cash was not shown');
+    const cash = await roundCash(page);
     // Any key: the next round, and what this one wrote is stored first.
     await phoneType(page, ' ');
     await eventually(async () => (await screenRows(page)).some((r) => r.startsWith('bet how much?')) &&
                                   !(await screenRows(page)).some((r) => r.startsWith('earned:')),
                      'the main screen did not come back');
-    return Number(/total cash: +(\S+)/.exec(result)[1]);
+    return cash;
 }
 
 for (const device of DEVICES) {
