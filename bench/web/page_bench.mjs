@@ -10,111 +10,28 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium } from '../../tests/web/node_modules/playwright-core/index.mjs';
+import { median, percentile, row, idleCpu, watchTitle, openedToTitle, inputToScreen } from './measures.mjs';
 import { SOURCE_DIR, WEB_DIR, CHROMIUM, CHROMIUM_ARGS, serve, sleep, eventually, type, screenRows,
          waitForText } from '../../tests/web/harness.mjs';
 
 const RUNS = Number(process.argv[2] || 9);
 const IDLE_SECONDS = Number(process.argv[3] || 10);
-const TICKS = 100;  // clock ticks per second of /proc's times (USER_HZ)
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.ceil(values.length * p) - 1)];
-const row = (...cells) => console.log(['ROW', ...cells].join('|'));
-
-// CPU ticks of a process and all its descendants.
-function treeTicks(pid) {
-    let ticks = 0;
-    const children = new Map();
-    for (const entry of fs.readdirSync('/proc')) {
-        if (!/^\d+$/.test(entry))
-            continue;
-        try {
-            const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-            const parent = Number(fields[1]);
-            if (!children.has(parent))
-                children.set(parent, []);
-            children.get(parent).push({ pid: Number(entry), ticks: Number(fields[11]) + Number(fields[12]) });
-        } catch {
-            // gone meanwhile
-        }
-    }
-    const walk = (p) => {
-        for (const child of children.get(p) || []) {
-            ticks += child.ticks;
-            walk(child.pid);
-        }
-    };
-    walk(pid);
-    try {
-        const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-        ticks += Number(fields[11]) + Number(fields[12]);
-    } catch {
-        // ended
-    }
-    return ticks;
-}
-
-// Percent of one core the browser's processes used over the wait.
-async function idleCpu(browserPid) {
-    await sleep(2000);  // what the last key or page load started settles first
-    const before = treeTicks(browserPid);
-    await sleep(IDLE_SECONDS * 1000);
-    return ((treeTicks(browserPid) - before) / (IDLE_SECONDS * TICKS)) * 100;
-}
-
-// The time from navigation to the title row shown, in the page's clock.
+// The tab, watching each document from its start for the title row.
 // Every page opens in the one tab, as a player opens the page in a browser
 // already running: a new tab of headless chromium first loads its own
 // address bar's pages, which take both of this machine's cores for about
 // a second, whatever the page.
-async function openedToTitle(tab, url) {
-    await tab.goto('about:blank');
-    await sleep(1000);  // the last page's end settles first
-    await tab.goto(url);
-    const shown = await eventually(() => tab.evaluate(() => window.titleShown), 'the title never showed', 30000, 20);
-    return { page: tab, shown };
-}
-
-// The tab, watching each document from its start: the first moment the
-// title row reads as the title.
 async function tabOpen(context) {
     const tab = await context.newPage();
-    await tab.addInitScript(() => {
-        new MutationObserver(() => {
-            const rows = document.querySelectorAll('#screen-text div');
-            if (!window.titleShown && rows[2] && rows[2].textContent === '2 - new save play data')
-                window.titleShown = performance.now();
-        }).observe(document, { subtree: true, childList: true, characterData: true });
-    });
+    await watchTitle(tab);
     await sleep(3000);  // the tab's own start settles first
     return tab;
 }
 
-// Key event to the screen showing it, in the page's clock: the first
-// canvas change after the key from which the typed row ends with what was
-// typed so far (its text row is written in the same task as the canvas).
-async function keyToScreen(page, keys, row) {
-    await page.evaluate((row) => {
-        window.keyTimes = [];
-        window.rowTimes = [];
-        document.addEventListener('keydown', (e) => window.keyTimes.push(e.timeStamp), { capture: true });
-        const element = document.querySelectorAll('#screen-text div')[row];
-        new MutationObserver(() => window.rowTimes.push([performance.now(), element.textContent]))
-            .observe(element, { subtree: true, childList: true, characterData: true });
-    }, row);
-    for (const key of keys) {
-        await page.keyboard.press(key);
-        await sleep(120);
-    }
-    return page.evaluate((keys) => window.keyTimes.map((t, i) => {
-        const want = keys.slice(0, i + 1).join('');
-        const shown = window.rowTimes.find(([when, text]) => when >= t && text.endsWith(want));
-        const drawn = shown && window.dq7Page.drawTimes.filter((d) => d >= t && d <= shown[0] + 0.001);
-        return drawn && drawn.length ? drawn[drawn.length - 1] - t : Infinity;
-    }), keys);
-}
+// Key events to the screen showing them.
+const keyToScreen = (page, keys, row) =>
+    inputToScreen(page, keys.join(''), row, ['keydown'], (key) => page.keyboard.press(key), 120);
 
 const game = await serve(WEB_DIR);
 const baseline = await serve(path.join(SOURCE_DIR, 'bench/web/baseline'));
@@ -134,7 +51,7 @@ try {
     const times = { game: [], baseline: [], floor: [] };
     for (let run = 0; run < RUNS; ++run) {
         for (const [name, url] of [['game', game.url], ['baseline', baseline.url], ['floor', floor.url]])
-            times[name].push((await openedToTitle(tab, url)).shown);
+            times[name].push(await openedToTitle(tab, url));
     }
     const open = median(times.game), openBase = median(times.baseline), openFloor = median(times.floor);
     row('page opened to title visible (median of ' + RUNS + ')', `${open.toFixed(0)} ms (${(open / openBase).toFixed(2)} x baseline)`,
@@ -149,16 +66,17 @@ try {
     // browser's own background work drifts over a run.
     const baselineIdle = async (query = '') => {
         await openedToTitle(tab, baseline.url + query);
-        return idleCpu(browserPid);
+        return idleCpu(browserPid, IDLE_SECONDS);
     };
     const idleBefore = await baselineIdle();
-    const page = (await openedToTitle(tab, game.url)).page;
+    await openedToTitle(tab, game.url);
+    const page = tab;
     await page.focus('#screen');
     const waits = [];
-    waits.push(['title', await idleCpu(browserPid)]);
+    waits.push(['title', await idleCpu(browserPid, IDLE_SECONDS)]);
     await type(page, '2');
     await waitForText(page, /^enter a filename\?/);
-    waits.push(['INPUT', await idleCpu(browserPid)]);
+    waits.push(['INPUT', await idleCpu(browserPid, IDLE_SECONDS)]);
     // Key to screen while INPUT echoes the keys.
     const keys = 'abcdefghijklmnopqrstuvwxyzabcdefghijklmn'.split('').map((c) => c);
     const latencies = await keyToScreen(page, keys, 0);
@@ -166,16 +84,17 @@ try {
         await page.keyboard.press('Backspace');
     await type(page, 'benchrec\r100\rAB\r');
     await waitForText(page, /^total cash:/);
-    waits.push(['stake key', await idleCpu(browserPid)]);
+    waits.push(['stake key', await idleCpu(browserPid, IDLE_SECONDS)]);
     await page.keyboard.press('Pause');
-    waits.push(['paused', await idleCpu(browserPid)]);
-    const dialogPage = (await openedToTitle(tab, game.url)).page;
+    waits.push(['paused', await idleCpu(browserPid, IDLE_SECONDS)]);
+    await openedToTitle(tab, game.url);
+    const dialogPage = tab;
     await dialogPage.focus('#screen');
     await type(dialogPage, '1');
     await waitForText(dialogPage, /^enter file name/);
     await type(dialogPage, 'nofolder/x\r');
     await eventually(() => dialogPage.locator('#message-box').evaluate((d) => d.open), 'no dialog');
-    waits.push(['dialog open', await idleCpu(browserPid)]);
+    waits.push(['dialog open', await idleCpu(browserPid, IDLE_SECONDS)]);
     const idleBase = (idleBefore + (await baselineIdle())) / 2;
     for (const [name, cpu] of waits)
         row(`browser CPU while waiting: ${name} (${IDLE_SECONDS} s)`, `${cpu.toFixed(2)} % of a core (+${(cpu - idleBase).toFixed(2)})`,
@@ -186,7 +105,8 @@ try {
     row(`browser CPU: the baseline page blinking a cursor cell (${IDLE_SECONDS} s)`,
         `${blink.toFixed(2)} % of a core (+${(blink - idleBase).toFixed(2)})`, `${idleBase.toFixed(2)} %`, '-');
 
-    const basePage = (await openedToTitle(tab, baseline.url)).page;
+    await openedToTitle(tab, baseline.url);
+    const basePage = tab;
     await basePage.focus('#screen');
     const baseLatencies = await keyToScreen(basePage, keys, 2);
     row(`key to screen in the page, median (${latencies.length} keys)`, `${median(latencies).toFixed(1)} ms`,

@@ -11,129 +11,44 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium } from '../../tests/web/node_modules/playwright-core/index.mjs';
+import { median, percentile, row, idleCpu, watchTitle, openedToTitle, inputToScreen } from './measures.mjs';
 import { SOURCE_DIR, WEB_DIR, CHROMIUM, CHROMIUM_ARGS, PHONE, serve, sleep, eventually, tap, phoneType,
          waitForText } from '../../tests/web/harness.mjs';
 
 const RUNS = Number(process.argv[2] || 5);
 const IDLE_SECONDS = Number(process.argv[3] || 10);
 const THROTTLE = 4;
-const TICKS = 100;  // clock ticks per second of /proc's times (USER_HZ)
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.ceil(values.length * p) - 1)];
-const row = (...cells) => console.log(['ROW', ...cells].join('|'));
 const kib = (bytes) => `${(bytes / 1024).toFixed(0)} KiB`;
-
-// CPU ticks of a process and all its descendants.
-function treeTicks(pid) {
-    const children = new Map();
-    const own = new Map();
-    for (const entry of fs.readdirSync('/proc')) {
-        if (!/^\d+$/.test(entry))
-            continue;
-        try {
-            const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-            const parent = Number(fields[1]);
-            if (!children.has(parent))
-                children.set(parent, []);
-            children.get(parent).push(Number(entry));
-            own.set(Number(entry), Number(fields[11]) + Number(fields[12]));
-        } catch {
-            // gone meanwhile
-        }
-    }
-    let ticks = own.get(pid) || 0;
-    const walk = (p) => {
-        for (const child of children.get(p) || []) {
-            ticks += own.get(child) || 0;
-            walk(child);
-        }
-    };
-    walk(pid);
-    return ticks;
-}
-
-async function idleCpu(browserPid) {
-    await sleep(2000);  // what the last tap or page load started settles first
-    const before = treeTicks(browserPid);
-    await sleep(IDLE_SECONDS * 1000);
-    return ((treeTicks(browserPid) - before) / (IDLE_SECONDS * TICKS)) * 100;
-}
 
 // A tab of the phone, throttled, that notes the first moment the title row
 // reads as the title (in the page's clock, from its navigation's start).
 async function phoneTab(context) {
     const tab = await context.newPage();
-    await tab.addInitScript(() => {
-        new MutationObserver(() => {
-            const rows = document.querySelectorAll('#screen-text div');
-            if (!window.titleShown && rows[2] && rows[2].textContent === '2 - new save play data')
-                window.titleShown = performance.now();
-        }).observe(document, { subtree: true, childList: true, characterData: true });
-    });
+    await watchTitle(tab);
     const cdp = await context.newCDPSession(tab);
     tab.throttle = (rate) => cdp.send('Emulation.setCPUThrottlingRate', { rate });
     await tab.throttle(THROTTLE);
     return tab;
 }
 
-async function openedToTitle(tab, url) {
-    await tab.goto('about:blank');
-    await sleep(500);
-    await tab.goto(url);
-    return eventually(() => tab.evaluate(() => window.titleShown), 'the title never showed', 60000, 20);
-}
+const phoneOpened = (tab, url) => openedToTitle(tab, url, { settle: 500, within: 60000 });
 
-// A character typed as a phone keyboard does (Input.insertText into the
-// focused field) to the screen showing it: the last canvas change up to
-// the moment the row ends with what was typed so far.
+// Characters typed as a phone keyboard does (Input.insertText into the
+// focused field) to the screen showing them.
 async function typedToScreen(page, text, row) {
-    await page.evaluate((row) => {
-        window.inputTimes = [];
-        window.rowTimes = [];
-        const note = (e) => window.inputTimes.push(e.timeStamp);
-        document.addEventListener('beforeinput', note, { capture: true });
-        document.addEventListener('keydown', note, { capture: true });
-        const element = document.querySelectorAll('#screen-text div')[row];
-        new MutationObserver(() => window.rowTimes.push([performance.now(), element.textContent]))
-            .observe(element, { subtree: true, childList: true, characterData: true });
-    }, row);
     const cdp = await page.context().newCDPSession(page);
-    for (const ch of text) {
-        await cdp.send('Input.insertText', { text: ch });
-        await sleep(150);
+    try {
+        return await inputToScreen(page, text, row, ['beforeinput', 'keydown'],
+                                   (ch) => cdp.send('Input.insertText', { text: ch }), 150);
+    } finally {
+        await cdp.detach();
     }
-    await cdp.detach();
-    return page.evaluate((text) => window.inputTimes.map((t, i) => {
-        const want = text.slice(0, i + 1);
-        const shown = window.rowTimes.find(([when, content]) => when >= t && content.endsWith(want));
-        const drawn = shown && window.dq7Page.drawTimes.filter((d) => d >= t && d <= shown[0] + 0.001);
-        return drawn && drawn.length ? drawn[drawn.length - 1] - t : Infinity;
-    }), text);
 }
 
 // The baseline page takes keys, not a text field: its key to screen.
-async function keyedToScreen(page, text, row) {
-    await page.evaluate((row) => {
-        window.inputTimes = [];
-        window.rowTimes = [];
-        document.addEventListener('keydown', (e) => window.inputTimes.push(e.timeStamp), { capture: true });
-        const element = document.querySelectorAll('#screen-text div')[row];
-        new MutationObserver(() => window.rowTimes.push([performance.now(), element.textContent]))
-            .observe(element, { subtree: true, childList: true, characterData: true });
-    }, row);
-    for (const ch of text) {
-        await page.keyboard.press(ch);
-        await sleep(150);
-    }
-    return page.evaluate((text) => window.inputTimes.map((t, i) => {
-        const want = text.slice(0, i + 1);
-        const shown = window.rowTimes.find(([when, content]) => when >= t && content.endsWith(want));
-        const drawn = shown && window.dq7Page.drawTimes.filter((d) => d >= t && d <= shown[0] + 0.001);
-        return drawn && drawn.length ? drawn[drawn.length - 1] - t : Infinity;
-    }), text);
-}
+const keyedToScreen = (page, text, row) =>
+    inputToScreen(page, text, row, ['keydown'], (ch) => page.keyboard.press(ch), 150);
 
 const game = await serve(WEB_DIR);
 const baseline = await serve(path.join(SOURCE_DIR, 'bench/web/baseline'));
@@ -151,7 +66,7 @@ try {
             // Every request of the profile, the service worker's included.
             const finished = [];
             context.on('requestfinished', (request) => finished.push(request));
-            cold[name].push(await openedToTitle(tab, url));
+            cold[name].push(await phoneOpened(tab, url));
             if (name === 'game' && !firstVisit) {
                 await eventually(() => tab.evaluate(() => navigator.serviceWorker.controller !== null),
                                  'the service worker never took the page');
@@ -194,13 +109,13 @@ try {
     // Warm: the page from the service worker's cache, in one profile.
     const context = await browser.newContext(PHONE);
     const tab = await phoneTab(context);
-    await openedToTitle(tab, game.url);
+    await phoneOpened(tab, game.url);
     await eventually(() => tab.evaluate(() => navigator.serviceWorker.controller !== null), 'no service worker');
     const warm = [];
     const warmBase = [];
     for (let run = 0; run < RUNS; ++run) {
-        warm.push(await openedToTitle(tab, game.url));
-        warmBase.push(await openedToTitle(tab, baseline.url));
+        warm.push(await phoneOpened(tab, game.url));
+        warmBase.push(await phoneOpened(tab, baseline.url));
     }
     row(`phone, 4x slower CPU: page opened to title from the offline cache, warm (median of ${RUNS})`,
         `${median(warm).toFixed(0)} ms`, `${median(warmBase).toFixed(0)} ms (HTTP cache)`, '<= 500 ms');
@@ -211,18 +126,18 @@ try {
     // of one on this machine, whatever the page, the baseline's too).
     await tab.throttle(1);
     const baselineIdle = async () => {
-        await openedToTitle(tab, baseline.url);
-        return idleCpu(browserPid);
+        await phoneOpened(tab, baseline.url);
+        return idleCpu(browserPid, IDLE_SECONDS);
     };
     const idleBefore = await baselineIdle();
-    await openedToTitle(tab, game.url);
+    await phoneOpened(tab, game.url);
     if (await tab.locator('#key-bar').isHidden())
         throw new Error('the key bar is not shown on the phone');
     await tap(tab, '#screen');
-    const waits = [['title', await idleCpu(browserPid)]];
+    const waits = [['title', await idleCpu(browserPid, IDLE_SECONDS)]];
     await phoneType(tab, '2');
     await waitForText(tab, /^enter a filename\?/);
-    waits.push(['INPUT', await idleCpu(browserPid)]);
+    waits.push(['INPUT', await idleCpu(browserPid, IDLE_SECONDS)]);
     const text = 'abcdefghijklmnopqrstuvwxyzabcdefghijklmn';
     await tab.throttle(THROTTLE);
     const latencies = await typedToScreen(tab, text, 0);
@@ -233,7 +148,7 @@ try {
             `${cpu.toFixed(2)} % of a core (+${(cpu - idleBase).toFixed(2)})`, `${idleBase.toFixed(2)} %`, '<= baseline + 1 %');
 
     await tab.throttle(THROTTLE);
-    await openedToTitle(tab, baseline.url);
+    await phoneOpened(tab, baseline.url);
     await tab.focus('#screen');
     const baseLatencies = await keyedToScreen(tab, text, 2);
     row(`phone, 4x slower CPU: typed character to screen, median (${latencies.length} characters)`,
