@@ -1,7 +1,9 @@
 // A one-shot answer that a worker thread waits for while the page's thread
-// works for it (a message box, a write to the browser's storage). The page
-// answers through an exported function; the waiting thread blocks in the
-// futex, not in a loop.
+// works for it (a message box, which the asking thread waits for however
+// long it stays open). The page answers through an exported function; the
+// waiting thread blocks in the futex, not in a loop. Storage requests,
+// which the waiting thread may give up after a bound while the page still
+// works on them, have their own hand-over (storage_request.h).
 #pragma once
 
 #include <emscripten/emscripten.h>
