@@ -307,3 +307,19 @@ export async function roundCash(page) {
     }, 'the round\'s total cash was not shown');
     return Number(/total cash: +(\S+)/.exec(result)[1]);
 }
+
+// After a round: any key, pressed with `press`, until the main screen is
+// back. The round ends in a SLEEP, which takes only a key pressed while it
+// waits: one pressed while the round's save is still being stored is not
+// its key, and a player presses again. `meanwhile` runs before each look
+// (a test answers dialogs there).
+export async function anyKeyToMainScreen(page, press, meanwhile = async () => {}) {
+    await eventually(async () => {
+        await meanwhile();
+        const rows = await screenRows(page);
+        if (rows.some((r) => r.startsWith('bet how much?')) && !rows.some((r) => r.startsWith('earned:')))
+            return true;
+        await press();
+        return false;
+    }, 'the main screen did not come back', 15000, 300);
+}

@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {
     SOURCE_DIR, WEB_DIR, serve, serveOn, browserLaunch, browserStart, openGame, type, screenRows, waitForRow, waitForText,
-    eventually, roundCash,
+    eventually, roundCash, anyKeyToMainScreen,
 } from './harness.mjs';
 
 let browser;
@@ -66,8 +66,7 @@ test('after one visit the page plays offline and keeps its records; a new build 
             await type(page, `${n}\r`);
         }
         const cash = await roundCash(page);
-        await type(page, ' ');
-        await waitForText(page, /^bet how much\?/);
+        await anyKeyToMainScreen(page, () => type(page, ' '));
         await reloadToTitle(page);
         assert.equal(await loadRecord(page, 'offrec'), `total cash: ${cash} $`);
 

@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {
     SOURCE_DIR, WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, canvasPixels,
-    pictureRows, storedFile, nativeFolder, nativeStart, eventually, sleep, singles, recordBytes, roundCash,
+    pictureRows, storedFile, nativeFolder, nativeStart, eventually, sleep, singles, recordBytes, roundCash, anyKeyToMainScreen,
 } from './harness.mjs';
 
 let server, browser;
@@ -101,10 +101,7 @@ test('a record typed in the page, a round played: the record is stored (135 byte
     assert.ok([50, 300, 2550, 3800, 5050, 12550].includes(cash), `cash after the round: ${cash}`);
     // Any key: the next round's screen. What the round wrote was stored
     // before it came.
-    await type(page, ' ');
-    await eventually(async () => (await screenRows(page)).some((r) => r.startsWith('bet how much?')) &&
-                                  !(await screenRows(page)).some((r) => r.startsWith('earned:')),
-                     'the main screen did not come back');
+    await anyKeyToMainScreen(page, () => type(page, ' '));
     stored = await storedFile(page, 'webrec');
     assert.deepEqual(singles(stored, 131, 1), [cash], 'the stored cash when the next round started');
     assert.deepEqual(singles(stored, 83, 7), [1, 2, 3, 4, 5, 6, 7]);

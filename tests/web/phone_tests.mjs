@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
     WEB_DIR, serve, browserLaunch, PHONE, openTitle, phoneType, tap, screenRows, waitForRow, waitForText,
-    eventually, sleep, roundCash,
+    eventually, sleep, roundCash, anyKeyToMainScreen,
 } from './harness.mjs';
 
 let server, browser;
@@ -153,10 +153,7 @@ async function roundByTouch(page) {
     }
     const cash = await roundCash(page);
     // Any key: the next round, and what this one wrote is stored first.
-    await phoneType(page, ' ');
-    await eventually(async () => (await screenRows(page)).some((r) => r.startsWith('bet how much?')) &&
-                                  !(await screenRows(page)).some((r) => r.startsWith('earned:')),
-                     'the main screen did not come back');
+    await anyKeyToMainScreen(page, () => phoneType(page, ' '));
     return cash;
 }
 

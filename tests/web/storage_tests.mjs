@@ -6,7 +6,7 @@
 // still plays and says records are not kept. Run by scripts/web/page_test.sh.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, storedFile, eventually, sleep, singles, recordBytes } from './harness.mjs';
+import { WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, storedFile, eventually, sleep, singles, recordBytes, anyKeyToMainScreen } from './harness.mjs';
 
 let server, browser;
 before(async () => {
@@ -78,12 +78,7 @@ async function playRound(page) {
     // The round's cash is saved after it is shown: its dialog too.
     await sleep(300);
     await answerDialogs(page, dialogs);
-    await type(page, ' ');
-    await eventually(async () => {
-        await answerDialogs(page, dialogs);
-        const rows = await screenRows(page);
-        return rows.some((r) => r.startsWith('bet how much?')) && !rows.some((r) => r.startsWith('earned:'));
-    }, 'the main screen did not come back');
+    await anyKeyToMainScreen(page, () => type(page, ' '), () => answerDialogs(page, dialogs));
     return [cash, dialogs];
 }
 
