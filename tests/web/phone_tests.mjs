@@ -241,7 +241,20 @@ test('a drag over the screen leaves the keyboard down; with it up the key bar st
         await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
         await cdp.detach();
         assert.notEqual(await page.evaluate(() => document.activeElement.id), 'touch-keys', 'a drag brought the keyboard up');
+        // The drag scrolled the page, by as much as its fling carried it,
+        // often the screen out of sight: once the page stands still, the
+        // player scrolls the screen back and taps it.
+        let scrolled = -1;
+        await eventually(async () => {
+            const now = await page.evaluate(() => window.scrollY);
+            const still = now === scrolled;
+            scrolled = now;
+            return still;
+        }, 'the page kept scrolling after the drag', 5000, 150);
+        await page.evaluate(() => window.scrollTo(0, 0));
         await tap(page, '#screen');
+        await eventually(() => page.evaluate(() => document.activeElement.id === 'touch-keys'),
+                         'the tap did not bring the keyboard up');
         await phoneType(page, '2');
         await waitForText(page, /^enter a filename\?/);
         // The keyboard takes the lower part of the screen: the viewport
