@@ -55,7 +55,7 @@ exists() {
 anchors_of() {
   awk '
     /^(```|~~~)/ { fenced = !fenced; next }
-    !fenced && /^#{1,6} / {
+    !fenced && /^##?#?#?#?#? / {
       heading = tolower($0)
       sub(/^#+ +/, "", heading)
       gsub(/[^a-z0-9 _-]/, "", heading)
