@@ -7,6 +7,8 @@
 # installer are built and tested on the way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The README's and docs' links and paths, before the long builds.
+scripts/check_docs.sh
 scripts/setup.sh --tests
 
 work=$(mktemp -d)
