@@ -99,7 +99,13 @@ static void relocate(string_descriptor* dst, int32_t new_length)
     store_set_used(store, store_used(store) + new_length);
 }
 
-// Every assignment that copies characters.
+static void assign_constant(string_descriptor* dst, const string_descriptor* src)
+{
+    bytes_copy(dst->chars, src->chars, static_cast<size_t>(src->length));
+    dst->length = src->length;
+}
+
+// Every other assignment that copies characters.
 [[gnu::noinline]] static void assign_copy(string_descriptor* dst, string_descriptor* src)
 {
     if (dst->is_fixed) {
@@ -125,6 +131,12 @@ string_descriptor* string_assign(string_descriptor* dst, string_descriptor* src)
     if (!dst->is_fixed && src->is_temporary && !src->is_fixed && !src->is_read_only &&
         src->in_low_memory == dst->in_low_memory)
         assign_steal(dst, src);
+    else if (string_is_constant(src) && !dst->is_fixed && !dst->low_memory_header && src->length <= dst->length)
+        // A literal or a one-character string (CHR$, a one-character MID$)
+        // into a variable that has room for it, the commonest copy: its
+        // bytes are the program's own and never overlap the variable's,
+        // and there is nothing to release and no header to rewrite.
+        assign_constant(dst, src);
     else
         assign_copy(dst, src);
     return dst;
