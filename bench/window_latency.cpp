@@ -92,6 +92,9 @@ static void start_once(Display* display, const char* executable,
         return;
     }
     if (!trace_file.empty()) {
+        // The server may show a swapped frame before the swap call returns
+        // in the program and the trace notes it.
+        sleep_ms(100);
         startup_steps steps;
         if (startup_steps_read(trace_file, started, seen, steps))
             figures.steps.push_back(steps);
