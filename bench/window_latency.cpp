@@ -1,17 +1,22 @@
 // Start-up as a player meets it: from exec to the title's pixels in the
 // game's window, beside the bare FreeGLUT window's first picture, each run
 // started at a random point of the calendar second. Also the close request
-// to the end of the game's process.
+// to the end of the game's process. Then more starts of both with the
+// start-up trace preloaded, which say where the time went, step by step
+// (kept apart from the timed starts, whose figure they must not touch).
 //   window_latency [runs]
 #include <X11/Xutil.h>
 #include <poll.h>
 #include <time.h>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
+#include "bench/startup_steps.h"
 #include "bench/window_watch.h"
 #include "tests/e2e/screen_text.h"
 #include "tests/e2e/x11_session.h"
@@ -48,19 +53,29 @@ static double realtime_ms()
 
 struct start_figures {
     std::vector<double> to_picture, to_next_second, close_to_exit;
+    std::vector<startup_steps> steps;  // the traced starts'
 };
 
 // One start of the program: exec at a random phase of the second, the
-// time to the pixels `shown` accepts, then the close request.
+// time to the pixels `shown` accepts, then the close request. With a trace
+// file, the program runs with the start-up trace preloaded, writing there.
 static void start_once(Display* display, const char* executable,
-                       bool (*shown)(const std::vector<uint32_t>&), start_figures& figures, std::mt19937& random)
+                       bool (*shown)(const std::vector<uint32_t>&), start_figures& figures, std::mt19937& random,
+                       const std::string& trace_file = "")
 {
+    if (!trace_file.empty()) {
+        unlink(trace_file.c_str());
+        setenv("DQ7_STARTUP_TRACE", trace_file.c_str(), 1);
+        setenv("LD_PRELOAD", STARTUP_TRACE_LIBRARY, 1);
+    }
     window_wait_gone(display, "Untitled", 5000);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True);
     sleep_ms(std::uniform_real_distribution<double>(0, 1000)(random));
     const double started = now_ms(), phase = realtime_ms();
     game_process program = game_start("/", {}, executable);
+    unsetenv("LD_PRELOAD");
+    unsetenv("DQ7_STARTUP_TRACE");
     Window window = wait_for_map(display, started + 10000);
     XSelectInput(display, DefaultRootWindow(display), NoEventMask);
     window_watch watch;
@@ -73,6 +88,18 @@ static void start_once(Display* display, const char* executable,
     window_watch_stop(watch);
     if (seen < 0) {
         std::fprintf(stderr, "%s: no picture within 10 s\n", executable);
+        game_kill(program);
+        return;
+    }
+    if (!trace_file.empty()) {
+        // The server may show a swapped frame before the swap call returns
+        // in the program and the trace notes it.
+        sleep_ms(100);
+        startup_steps steps;
+        if (startup_steps_read(trace_file, started, seen, steps))
+            figures.steps.push_back(steps);
+        else
+            std::fprintf(stderr, "%s: the start-up trace is incomplete\n", executable);
         game_kill(program);
         return;
     }
@@ -120,14 +147,27 @@ int main(int argc, char** argv)
         start_once(display, BARE_WINDOW_EXECUTABLE, anything_shown, bare, random);
         start_once(display, DQ7_EXECUTABLE, title_shown, game, random);
     }
+    char trace_folder[] = "/tmp/startup_trace_XXXXXX";
+    if (!mkdtemp(trace_folder))
+        return 1;
+    const std::string trace_file = std::string(trace_folder) + "/trace";
+    for (int run = 0; run < runs; ++run) {
+        start_once(display, BARE_WINDOW_EXECUTABLE, anything_shown, bare, random, trace_file);
+        start_once(display, DQ7_EXECUTABLE, title_shown, game, random, trace_file);
+    }
+    unlink(trace_file.c_str());
+    rmdir(trace_folder);
     if (game.to_picture.empty() || bare.to_picture.empty())
         return 1;
     const double ratio = quantile(game.to_picture, 0.5) / quantile(bare.to_picture, 0.5);
     table_row("start to title visible (exec at a random phase of the second)",
               spread(game.to_picture) + format(", %.2f x bare", ratio), spread(bare.to_picture),
-              "median <= 1.3 x bare");
+              "median <= 1.2 x bare");
     table_row("  exec to the next whole calendar second (the start-up's calendar wait is at most this)",
               spread(game.to_next_second), "-", "no calendar wait");
+    table_row(format("start-up by step (%zu traced starts of each, apart from the timed ones)", game.steps.size()),
+              "game", "bare window", "-");
+    startup_steps_rows(game.steps, bare.steps);
     table_row("close request to exit", spread(game.close_to_exit), spread(bare.close_to_exit), "-");
     XCloseDisplay(display);
     return 0;

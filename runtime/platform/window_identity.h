@@ -5,6 +5,6 @@
 // end the process when the window stops answering.
 #pragma once
 
-// Right after the window is created, on the window thread, with its GL
-// context current.
+// Once the window's first frame is on the screen (a desktop needs none of
+// it to show the window), on the window thread, with its GL context current.
 void platform_window_identity_set();

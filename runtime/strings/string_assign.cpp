@@ -99,7 +99,13 @@ static void relocate(string_descriptor* dst, int32_t new_length)
     store_set_used(store, store_used(store) + new_length);
 }
 
-// Every assignment that copies characters.
+static void assign_constant_character(string_descriptor* dst, const string_descriptor* src)
+{
+    dst->chars[0] = src->chars[0];
+    dst->length = 1;
+}
+
+// Every other assignment that copies characters.
 [[gnu::noinline]] static void assign_copy(string_descriptor* dst, string_descriptor* src)
 {
     if (dst->is_fixed) {
@@ -125,6 +131,13 @@ string_descriptor* string_assign(string_descriptor* dst, string_descriptor* src)
     if (!dst->is_fixed && src->is_temporary && !src->is_fixed && !src->is_read_only &&
         src->in_low_memory == dst->in_low_memory)
         assign_steal(dst, src);
+    else if (src->length == 1 && string_is_constant(src) && !dst->is_fixed && !dst->low_memory_header &&
+             dst->length >= 1)
+        // A constant character (CHR$, a one-character MID$) into a variable
+        // that has room for it, the commonest copy: its byte is the
+        // program's own, never one of the variable's, and there is nothing
+        // to release and no header to rewrite.
+        assign_constant_character(dst, src);
     else
         assign_copy(dst, src);
     return dst;

@@ -1,7 +1,9 @@
 // String functions and statements over descriptors. String results are
-// temporaries, a constant (CHR$'s one-character strings), or an argument
-// handed back (unchanged, or rewritten in place when it is a disposable
-// temporary). Operations that build a new result
+// temporaries, a constant (the one-character strings that CHR$ gives, and a
+// one-character range that MID$, LEFT$, RIGHT$ or a trim takes of a string
+// it may not narrow in place), or an argument handed back (unchanged, or
+// rewritten in place when it is a disposable temporary). Operations that
+// build a new result
 // release a temporary argument themselves; those that return a number
 // leave their arguments to the statement's temp_release. Truth values are
 // -1 and 0; positions are 1-based.

@@ -1,10 +1,12 @@
 // MID$, LEFT$, RIGHT$, LTRIM$, RTRIM$, UCASE$ and LCASE$: each takes a range
 // of its argument (or rewrites its bytes) and either hands the argument
-// back, narrows a disposable temporary in place, or makes a fresh copy.
+// back, narrows a disposable temporary in place, gives the constant string
+// of a one-character range, or makes a fresh copy.
 #include <cstdint>
 #include <cstring>
 
 #include "runtime/errors/error_raise.h"
+#include "runtime/strings/string_constants.h"
 #include "runtime/strings/string_ops.h"
 #include "runtime/strings/string_stores.h"
 #include "runtime/strings/strings.h"
@@ -17,6 +19,15 @@ static string_descriptor* take_range(string_descriptor* s, int32_t start, int32_
         s->chars += start - 1;
         s->length = length;
         return s;
+    }
+    // One character is the constant string CHR$ gives for it: no
+    // descriptor, no heap bytes and no temporary entry for the statement's
+    // release to undo. The game reads one character of a name at a time.
+    if (length == 1) {
+        string_descriptor* one = &one_character_strings[s->chars[start - 1]];
+        if (s->is_temporary)
+            string_free(s);
+        return one;
     }
     string_descriptor* copy = string_temp_copy(s->chars + start - 1, length);
     if (s->is_temporary)

@@ -90,6 +90,37 @@ static void reshaped(int width, int height)
     handlers.reshaped(width, height);
 }
 
+// What the desktop learns about the window (class, process, icon: on X11
+// the icon alone is a third of a megabyte for the server to take in) is
+// needed soon but not for the window's first picture. It is told once,
+// after the first frame is on the screen, or a little later than a first
+// frame would come when none comes (a program that opens with a dialog).
+// Window thread only, like these flags.
+static bool frame_swapped = false;
+static bool first_frame_followed = false;
+constexpr unsigned FOLLOW_UP_LATEST_MS = 250;
+
+static void first_frame_follow_up()
+{
+    if (first_frame_followed)
+        return;
+    first_frame_followed = true;
+    platform_window_identity_set();
+}
+
+static void follow_up_timer(int)
+{
+    if (platform_window_exists())
+        first_frame_follow_up();
+}
+
+static void draw()
+{
+    handlers.draw();
+    if (frame_swapped)
+        first_frame_follow_up();
+}
+
 void platform_window_run(int argc, char** argv, const char* title, const window_handlers& wanted)
 {
     handlers = wanted;
@@ -104,14 +135,14 @@ void platform_window_run(int argc, char** argv, const char* title, const window_
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutCreateWindow(title);
     // Pause and Break, and on some platforms the close control, need more
-    // than the window library offers.
+    // than the window library offers: before anything else, since FreeGLUT
+    // returns only once the window is shown, and a Pause pressed from then
+    // on must not go unseen.
     platform_window_extras_attach(handlers);
-    // After the watch: FreeGLUT returns only once the window is shown, and
-    // a Pause pressed while its class and icon travel must not go unseen.
-    platform_window_identity_set();
     handlers.created();
+    glutTimerFunc(FOLLOW_UP_LATEST_MS, follow_up_timer, 0);
 
-    glutDisplayFunc(handlers.draw);
+    glutDisplayFunc(draw);
     glutReshapeFunc(reshaped);
     glutKeyboardFunc(character_down);
     glutKeyboardUpFunc(character_up);
@@ -156,4 +187,5 @@ void platform_window_full_screen()
 void platform_window_swap()
 {
     glutSwapBuffers();
+    frame_swapped = true;
 }

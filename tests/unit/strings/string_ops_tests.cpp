@@ -206,6 +206,102 @@ TEST_F(StringRuntime, SubstringOfADisposableTemporaryWorksInPlace)
     EXPECT_EQ(temporaries.entries[lit_slot], EMPTY_ENTRY) << "the literal was released";
 }
 
+// A one-character range of a string that may not be narrowed in place is
+// the constant string of that byte, whichever byte it is; a temporary
+// argument is released as it would be after a copy. A disposable temporary
+// is still narrowed in place.
+TEST_F(StringRuntime, OneCharacterRangesAreTheConstantStringOfTheirByte)
+{
+    std::string every_byte;
+    for (int code = 0; code < 256; ++code)
+        every_byte += static_cast<char>(code);
+    string_descriptor* v = variable(every_byte);
+    for (int32_t code = 0; code < 256; ++code) {
+        const size_t at = static_cast<size_t>(code);
+        string_descriptor* lit = literal(every_byte);
+        string_descriptor* fixed = string_new_fixed(v->chars, v->length, true);
+        string_descriptor* starting_there = literal(every_byte.substr(at) + "#");
+        string_descriptor* ending_there = literal("#" + every_byte.substr(0, at + 1));
+        string_descriptor* disposable = temporary(every_byte);
+        const int32_t released_slots[] = {lit->temp_slot, fixed->temp_slot, starting_there->temp_slot,
+                                          ending_there->temp_slot};
+        string_descriptor* const constant = string_chr(code);
+        struct range_case {
+            const char* shape;
+            string_descriptor* result;
+            string_descriptor* expected;
+        };
+        const range_case cases[] = {
+            {"MID$(variable, c + 1, 1)", string_mid(v, code + 1, 1, true), constant},
+            {"MID$(literal, c + 1, 1)", string_mid(lit, code + 1, 1, true), constant},
+            {"MID$(fixed-length temporary, c + 1, 1)", string_mid(fixed, code + 1, 1, true), constant},
+            {"LEFT$(literal from c, 1)", string_left(starting_there, 1), constant},
+            {"RIGHT$(literal up to c, 1)", string_right(ending_there, 1), constant},
+            {"MID$(disposable temporary, c + 1, 1)", string_mid(disposable, code + 1, 1, true), disposable},
+        };
+        for (const auto& c : cases) {
+            ASSERT_EQ(c.result->length, 1) << c.shape << ", c = " << code;
+            EXPECT_EQ(c.result->chars[0], code) << c.shape << ", c = " << code;
+            EXPECT_EQ(c.result, c.expected) << c.shape << ", c = " << code;
+        }
+        for (int32_t slot : released_slots)
+            EXPECT_EQ(temporaries.entries[slot], EMPTY_ENTRY) << "the temporary argument was released, c = " << code;
+        temp_release(mark, 0);
+    }
+    EXPECT_EQ(text_of(v), every_byte) << "the argument is untouched";
+    for (int32_t code = 0; code < 256; ++code)
+        EXPECT_EQ(string_chr(code)->chars[0], code) << "no constant was changed";
+}
+
+// The constant a one-character MID$ gives behaves as any other result at
+// the statement's end and in an assignment, and a statement repeated many
+// times leaves the stores as it found them.
+TEST_F(StringRuntime, OneCharacterMidIsReleasedAndAssignedLikeAnyResult)
+{
+    string_descriptor* name = variable("HERO");
+    string_descriptor* v = variable("");
+    uint8_t fixed_chars[3] = {'x', 'x', 'x'};
+    string_descriptor* fixed = string_new_fixed(fixed_chars, 3, false);
+    // Released descriptors on the free stack, so that anything taken below
+    // would show as a smaller free count.
+    for (int i = 0; i < 10; ++i)
+        string_from_cstr("warm");
+    temp_release(mark, 0);
+
+    string_assign(v, string_mid(name, 2, 1, true));
+    EXPECT_EQ(text_of(v), "E");
+    EXPECT_NE(v->chars, string_chr('E')->chars) << "assignment copies a constant";
+    string_assign(fixed, string_mid(name, 3, 1, true));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(fixed_chars), 3), "R  ");
+    string_descriptor* lower = string_lower(string_mid(name, 4, 1, true));
+    EXPECT_EQ(text_of(lower), "o");
+    EXPECT_EQ(text_of(string_chr('O')), "O") << "LCASE$ copied the constant";
+    EXPECT_EQ(text_of(string_concat(string_mid(name, 1, 1, true), string_mid(name, 4, 1, true))), "HO");
+    string_free(string_mid(name, 1, 1, true));
+    temp_release(mark, 0);
+    EXPECT_EQ(text_of(string_chr('H')), "H");
+    EXPECT_EQ(text_of(name), "HERO");
+
+    const uint32_t free_before = descriptor_free_count();
+    const size_t heap_used_before = stores.heap_used;
+    const int32_t heap_strings_before = stores.heap_list.count;
+    uint8_t* v_chars = v->chars;
+    int32_t sum = 0;
+    for (int32_t i = 0; i < 100000; ++i) {
+        string_assign(v, string_mid(name, i % 4 + 1, 1, true));
+        sum += string_asc(string_mid(name, i % 4 + 1, 1, true));
+        temp_release(mark, 0);
+    }
+    EXPECT_EQ(sum, 25000 * ('H' + 'E' + 'R' + 'O'));
+    EXPECT_EQ(text_of(v), "O");
+    EXPECT_EQ(v->chars, v_chars) << "a one-character value is rewritten in place";
+    EXPECT_EQ(temp_count, mark);
+    EXPECT_EQ(descriptor_free_count(), free_before) << "no descriptor taken or lost";
+    EXPECT_EQ(stores.heap_used, heap_used_before) << "no heap bytes taken";
+    EXPECT_EQ(stores.heap_list.count, heap_strings_before);
+    EXPECT_EQ(new_error, 0u);
+}
+
 TEST_F(StringRuntime, CodesAndBuiltStrings)
 {
     EXPECT_EQ(text_of(string_chr(65)), "A");
