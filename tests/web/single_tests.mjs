@@ -272,3 +272,25 @@ test('offline after one visit, in the single-thread build: the title, a record m
         await tab.close();
     }
 });
+
+test('Pause holds the single-thread build until a key, which it takes; Ctrl+Pause (Break) ends it and nothing runs after', async () => {
+    const tab = await openTab(onHost(plain.url, LAN_HOST));
+    await tab.keyboard.press('Pause');
+    await sleep(200);
+    await press(tab, '2');  // resumes, and is taken by the pause
+    await sleep(500);
+    assert.deepEqual((await screenRows(tab)).slice(0, 3), TITLE, 'the key that ended the pause reached the game');
+    await press(tab, '2');
+    await waitForText(tab, /^enter a filename\?/);
+    await tab.keyboard.press('Control+Pause');
+    await eventually(() => tab.locator('#ended').isVisible(), 'Break did not end the game');
+    // The program and its steps are stopped: no timer of the game runs on.
+    const timers = await tab.evaluate(() => new Promise((resolve) => {
+        let calls = 0;
+        const step = Module._web_single_step;
+        Module._web_single_step = (which) => { ++calls; return step(which); };
+        setTimeout(() => resolve(calls), 2000);
+    }));
+    assert.equal(timers, 0, 'a step of the ended game still ran');
+    await tab.close();
+});
