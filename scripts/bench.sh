@@ -76,10 +76,13 @@ echo "== inkey_wake" >&2
 # The page in headless chromium beside its baseline page (the page must be
 # built: scripts/web/build.sh --target dq7; tests/web's npm packages too).
 echo "== page_bench" >&2
-if [[ -f build/web/dq7.js && -d tests/web/node_modules/playwright-core ]]; then
+if [[ -f build/web/dq7.js && -f build/web/dq7-single.js && -d tests/web/node_modules/playwright-core ]]; then
   # Thirty seconds per wait: the browser's few tenths of a percent drift
   # by more than that over ten seconds.
   node bench/web/page_bench.mjs 9 30 | tee -a "$rows" >&2 || status=1
+  # The single-thread build, as a page that cannot share memory runs it.
+  echo "== page_bench (single-thread build)" >&2
+  node bench/web/page_bench.mjs 9 30 single | tee -a "$rows" >&2 || status=1
   # The same page on a phone (its viewport, touch, the CPU slowed 4x).
   echo "== phone_bench" >&2
   node bench/web/phone_bench.mjs 9 30 | tee -a "$rows" >&2 || status=1

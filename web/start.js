@@ -1,5 +1,6 @@
-// Start: the WebAssembly runtime loaded once the page is cross-origin
-// isolated, the window's opening and the game's end. Loaded last: the
+// Start: the WebAssembly runtime loaded (the threaded build once the page
+// is cross-origin isolated, else the single-thread build), the window's
+// opening and the game's end. Loaded last: the
 // other scripts' functions are all defined by then.
 'use strict';
 
@@ -14,25 +15,45 @@ var Module = {
     dq7: page,
 };
 
-function gameStart() {
-    if (!window.crossOriginIsolated) {
-        if (window.isSecureContext && 'serviceWorker' in navigator && navigator.serviceWorker.controller === null &&
-            !sessionStorage.getItem('dq7-isolation-failed')) {
-            setStatus('Preparing the page…');
+// Which build of the game the page runs: the threaded one where it may
+// share memory between threads (cross-origin isolated, with
+// SharedArrayBuffer); anywhere else (inside another site's frame, plain
+// http off localhost, browsers without shared memory) the single-thread
+// one, which plays the same game on the page's own thread.
+function gameBuild() {
+    return window.crossOriginIsolated && typeof SharedArrayBuffer === 'function' ? 'dq7.js' : 'dq7-single.js';
+}
+
+// The reload through the service worker is tried once per tab. A frame
+// whose storage the browser blocks (another site's frame, with third-party
+// storage blocked) has no session storage either: it never reloads.
+function isolationTried(mark) {
+    try {
+        const tried = sessionStorage.getItem('dq7-isolation-failed') !== null;
+        if (mark)
             sessionStorage.setItem('dq7-isolation-failed', '1');
-            return;  // isolation.js reloads the page through its service worker
-        }
-        sessionStorage.removeItem('dq7-isolation-failed');
-        setStatus('This page needs cross-origin isolation to run the game: serve it with the headers ' +
-                  '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp", ' +
-                  'or over https (or from localhost) so that its service worker can add them.');
+        else
+            sessionStorage.removeItem('dq7-isolation-failed');
+        return tried;
+    } catch (error) {
+        return true;
+    }
+}
+
+function gameStart() {
+    if (!window.crossOriginIsolated && window.isSecureContext && 'serviceWorker' in navigator &&
+        navigator.serviceWorker.controller === null && !isolationTried(true)) {
+        // isolation.js reloads the page once through its service worker,
+        // which may isolate it; if that fails, the single-thread build runs.
+        setStatus('Preparing the page…');
         return;
     }
-    sessionStorage.removeItem('dq7-isolation-failed');
+    isolationTried(false);
+    page.build = gameBuild();
     drawingStart();
     screenTextStart();
     const script = document.createElement('script');
-    script.src = 'dq7.js';
+    script.src = page.build;
     script.onerror = () => setStatus('The game could not be loaded.');
     document.body.appendChild(script);
 }

@@ -16,6 +16,12 @@ import { SOURCE_DIR, WEB_DIR, CHROMIUM, CHROMIUM_ARGS, serve, sleep, eventually,
 
 const RUNS = Number(process.argv[2] || 9);
 const IDLE_SECONDS = Number(process.argv[3] || 10);
+// "single": the single-thread build, as a page without shared memory runs
+// it (SharedArrayBuffer taken away before the page's scripts run); its
+// figures are labelled so.
+const SINGLE = process.argv[4] === 'single';
+const LABEL = SINGLE ? ' [single-thread build]' : '';
+const WASM = SINGLE ? 'dq7-single.wasm' : 'dq7.wasm';
 
 // The tab, watching each document from its start for the title row.
 // Every page opens in the one tab, as a player opens the page in a browser
@@ -46,6 +52,8 @@ const browserPid = server.process().pid;
 const browser = await chromium.connect(server.wsEndpoint());
 try {
     const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+    if (SINGLE)
+        await context.addInitScript(() => { delete window.SharedArrayBuffer; });
     const tab = await tabOpen(context);
     // Page opened to title visible, taking the pages in turn.
     const times = { game: [], baseline: [], floor: [] };
@@ -54,12 +62,12 @@ try {
             times[name].push(await openedToTitle(tab, url));
     }
     const open = median(times.game), openBase = median(times.baseline), openFloor = median(times.floor);
-    row('page opened to title visible (median of ' + RUNS + ')', `${open.toFixed(0)} ms (${(open / openBase).toFixed(2)} x baseline)`,
+    row('page opened to title visible (median of ' + RUNS + ')' + LABEL, `${open.toFixed(0)} ms (${(open / openBase).toFixed(2)} x baseline)`,
         `${openBase.toFixed(0)} ms`, '<= 1.5 x baseline');
     row('the floor page opened: the game\'s module started on the page and three workers, no game (median of ' + RUNS + ')',
         `${openFloor.toFixed(0)} ms (${(openFloor / openBase).toFixed(2)} x baseline)`, `${openBase.toFixed(0)} ms`, '-');
-    const wasm = fs.readFileSync(path.join(WEB_DIR, 'dq7.wasm'));
-    row('wasm file size', `${(wasm.length / 1024).toFixed(0)} KiB (${(zlib.gzipSync(wasm).length / 1024).toFixed(0)} KiB gzipped)`, '-', '-');
+    const wasm = fs.readFileSync(path.join(WEB_DIR, WASM));
+    row('wasm file size' + LABEL, `${(wasm.length / 1024).toFixed(0)} KiB (${(zlib.gzipSync(wasm).length / 1024).toFixed(0)} KiB gzipped)`, '-', '-');
 
     // CPU while waiting: the baseline page idle, then the game at each wait.
     // The baseline page idle, before and after the game's waits: the
@@ -97,7 +105,7 @@ try {
     waits.push(['dialog open', await idleCpu(browserPid, IDLE_SECONDS)]);
     const idleBase = (idleBefore + (await baselineIdle())) / 2;
     for (const [name, cpu] of waits)
-        row(`browser CPU while waiting: ${name} (${IDLE_SECONDS} s)`, `${cpu.toFixed(2)} % of a core (+${(cpu - idleBase).toFixed(2)})`,
+        row(`browser CPU while waiting: ${name} (${IDLE_SECONDS} s)${LABEL}`, `${cpu.toFixed(2)} % of a core (+${(cpu - idleBase).toFixed(2)})`,
             `${idleBase.toFixed(2)} %`, '<= baseline + 1 %');
     // What the cursor's blink alone costs: the baseline page blinking one
     // cell at INPUT's rate, beside the game's INPUT.
@@ -109,9 +117,9 @@ try {
     const basePage = tab;
     await basePage.focus('#screen');
     const baseLatencies = await keyToScreen(basePage, keys, 2);
-    row(`key to screen in the page, median (${latencies.length} keys)`, `${median(latencies).toFixed(1)} ms`,
+    row(`key to screen in the page, median (${latencies.length} keys)${LABEL}`, `${median(latencies).toFixed(1)} ms`,
         `${median(baseLatencies).toFixed(1)} ms`, '<= 16.7 ms');
-    row(`key to screen in the page, p95 (${latencies.length} keys)`, `${percentile(latencies, 0.95).toFixed(1)} ms`,
+    row(`key to screen in the page, p95 (${latencies.length} keys)${LABEL}`, `${percentile(latencies, 0.95).toFixed(1)} ms`,
         `${percentile(baseLatencies, 0.95).toFixed(1)} ms`, '<= 33 ms');
 } finally {
     await browser.close();

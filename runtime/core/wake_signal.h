@@ -36,19 +36,15 @@ inline uint32_t wake_sequence(const wake_signal& signal)
     return signal.sequence.load(std::memory_order_acquire);
 }
 
-// Wakes every thread blocked on the signal.
+// Wakes every thread blocked on the signal (on one thread: resumes the
+// program, or runs the step, that waits on it).
 void wake_notify(wake_signal& signal);
 
 // Blocks until the sequence differs from seen or timeout_ms have passed;
-// true when woken by a notification.
+// true when woken by a notification. On one thread only the program waits
+// (it yields meanwhile); anything else returns at once.
 bool wake_wait(wake_signal& signal, uint32_t seen, int64_t timeout_ms);
 
 // The program thread's signal: keys, Pause and Break, the stop of the
 // program, pending events and the display side's answers all bump it.
 extern wake_signal program_wake;
-
-// The shutdown sequence's signal: the program and timer threads bump it
-// as they set their bits of thread_exit_bits. A condition variable rather
-// than the atomic's own wait: some standard libraries (MinGW's, without a
-// futex) can lose an atomic notify that races with the waiter.
-extern wake_signal thread_exit_wake;

@@ -4,27 +4,29 @@
 #include "runtime/core/wake_signal.h"
 #include "runtime/files/file_table.h"
 #include "runtime/platform/process.h"
-#include "runtime/lifecycle/timer_thread.h"
+#include "runtime/lifecycle/timer_step.h"
 
-// Only a bound: each thread bumps the signal as it stops.
-constexpr int64_t EXIT_WAIT_BOUND_MS = 1000;
-
-void shutdown_sequence()
+void shutdown_begin()
 {
-    // stop_flag first: a program thread woken by event_pending must find it set.
+    // stop_flag first: a program woken by event_pending must find it set.
     stop_flag.store(1);
     event_pending.store(1);
     wake_notify(program_wake);
     wake_notify(timer_wake);
-    for (;;) {
-        const uint32_t seen = wake_sequence(thread_exit_wake);
-        if (thread_exit_bits.load() == 3)
-            break;
-        wake_wait(thread_exit_wake, seen, EXIT_WAIT_BOUND_MS);
-    }
-    // Both other threads have stopped, so the file table, which only the
-    // program thread uses while it runs, is this thread's now. Like every
-    // CLOSE it does nothing while an error is pending.
+}
+
+bool shutdown_begun()
+{
+    return stop_flag.load() != 0;
+}
+
+void shutdown_end_when_stopped()
+{
+    if (thread_exit_bits.load() != 3)
+        return;
+    // Both others have stopped, so the file table, which only the program
+    // uses while it runs, is the display loop's now. Like every CLOSE it
+    // does nothing while an error is pending.
     file_close(0, false);
     platform_process_exit(exit_status.load());
 }

@@ -5,15 +5,17 @@
 #include "runtime/core/exe_directory.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/lifecycle/program_thread.h"
-#include "runtime/lifecycle/timer_thread.h"
-#include "runtime/lifecycle/display_loop_thread.h"
+#include "runtime/lifecycle/timer_step.h"
+#include "runtime/lifecycle/display_loop_step.h"
+#include "runtime/core/wake_signal.h"
+#include "runtime/core/display_flags.h"
 #include "runtime/display/display_start.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/keyboard/key_intake.h"
 #include "runtime/numbers/clock_ms.h"
 #include "runtime/numbers/rnd_timer.h"
 #include "runtime/platform/process.h"
-#include "runtime/platform/threads.h"
+#include "runtime/platform/schedule.h"
 #include "runtime/strings/string_store.h"
 #include "runtime/strings/strings.h"
 
@@ -43,10 +45,11 @@ void runtime_prepare(int argc, char** argv)
 void runtime_start_threads()
 {
     key_watch_begin();
-    platform_thread_start(program_thread_main);
-    platform_thread_start(timer_thread_main);
+    display_loop_begin();
+    // Set before the schedule starts: from the program's first statement
+    // on, a statement that holds the builder waits for its answer.
     display_loop_started.store(1);
-    platform_thread_start(display_loop_main);
+    platform_schedule_start(program_thread_main, {timer_step, &timer_wake}, {display_loop_step, &display_wake});
 }
 
 void runtime_start_headless(int argc, char** argv)

@@ -5,7 +5,8 @@
 // Steps before the threads: tables, working directory, memory, command line.
 void runtime_prepare(int argc, char** argv);
 
-// Starts the program thread, the timer thread and the display loop thread.
+// Starts the program, the timer and the display loop: on threads of their
+// own, or on the page's one thread (platform/schedule.h).
 void runtime_start_threads();
 
 // The whole start-up with the window; never returns.

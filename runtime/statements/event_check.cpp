@@ -38,7 +38,8 @@ void event_check(uint32_t source_line)
 void end_wait()
 {
     thread_exit_bits.fetch_or(1);
-    wake_notify(thread_exit_wake);
+    // The shutdown waits for this in the display loop's step.
+    display_loop_wake();
     for (;;) {
         const uint32_t seen = wake_sequence(program_wake);
         if (stop_flag.load())

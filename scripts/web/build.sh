@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds the runtime, the game's page (assembled in build/web/, see the
-# end) and the unit and integration tests for WebAssembly into build-web/
-# with Debian's emscripten
+# end) and the unit and integration tests for WebAssembly twice, into
+# build-web/ (threads) and build-web-single/ (one thread), with Debian's
+# emscripten
 # package (installed here when missing, with sudo when not run as root).
 # GoogleTest is built for the target from Debian's sources in
-# /usr/src/googletest into build-web/deps/; the glyph generator comes from
+# /usr/src/googletest into each folder's deps/; the glyph generator comes from
 # the native build in build/ (configured for the game only when there is
 # none yet). The programs are .js files with their .wasm beside them, run
 # by scripts/web/test.sh under Node. Arguments go to cmake --build (say
@@ -29,30 +30,43 @@ if [[ ! -x build/bin/glyph_generator || ! -x build/bin/icon_generator ]]; then
 fi
 
 toolchain=$root/scripts/web/emscripten-toolchain.cmake
-deps=$root/build-web/deps
-prefix=$deps/prefix
-if [[ ! -f $prefix/lib/libgtest.a ]]; then
-  cmake -S /usr/src/googletest -B "$deps/googletest-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -Dgtest_disable_pthreads=OFF >/dev/null
-  cmake --build "$deps/googletest-build"
-  cmake --install "$deps/googletest-build" >/dev/null
-fi
-
-if [[ ! -f build-web/CMakeCache.txt ]]; then
-  cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DDQ7_WEB_PREFIX="$prefix" -DDQ7_HOST_GLYPH_GENERATOR="$root/build/bin/glyph_generator" \
-    -DDQ7_HOST_ICON_GENERATOR="$root/build/bin/icon_generator" -DDQ7_TESTS=ON
-fi
-cmake --build build-web "$@"
+# One build folder per schedule: build-web/ with threads (shared memory),
+# build-web-single/ on one thread (DQ7_WEB_SINGLE), each with its own
+# GoogleTest, built for it.
+web_build() {
+  local folder=$1 single=$2
+  shift 2
+  local prefix=$root/$folder/deps/prefix
+  if [[ ! -f $prefix/lib/libgtest.a ]]; then
+    local threads=OFF
+    [[ $single == ON ]] && threads=ON
+    cmake -S /usr/src/googletest -B "$root/$folder/deps/googletest-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DDQ7_WEB_SINGLE="$single" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+      -Dgtest_disable_pthreads=$threads >/dev/null
+    cmake --build "$root/$folder/deps/googletest-build"
+    cmake --install "$root/$folder/deps/googletest-build" >/dev/null
+  fi
+  if [[ ! -f $folder/CMakeCache.txt ]]; then
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DDQ7_WEB_SINGLE="$single" -DDQ7_WEB_PREFIX="$prefix" -DDQ7_HOST_GLYPH_GENERATOR="$root/build/bin/glyph_generator" \
+      -DDQ7_HOST_ICON_GENERATOR="$root/build/bin/icon_generator" -DDQ7_TESTS=ON
+  fi
+  cmake --build "$folder" "$@"
+}
+web_build build-web OFF "$@"
+web_build build-web-single ON "$@"
 
 # The page: the game's module with its wasm and worker script, beside the
 # page's own files (web/), in build/web/: a static folder that any web
 # server can serve (scripts/web/serve.sh, or a host without the isolation
 # headers, where the page's service worker adds them).
-if [[ -f build-web/bin/dq7.js ]]; then
+# The page starts the threaded build where it can share memory, the
+# single-thread one elsewhere (web/start.js).
+if [[ -f build-web/bin/dq7.js && -f build-web-single/bin/dq7-single.js ]]; then
   rm -rf build/web
   mkdir -p build/web
   cp build-web/bin/dq7.js build-web/bin/dq7.wasm build-web/bin/dq7.worker.js build/web/
+  cp build-web-single/bin/dq7-single.js build-web-single/bin/dq7-single.wasm build/web/
   cp web/* build/web/
   # The favicon and the web app's icons: the desktop's pictures.
   build/bin/icon_generator png build/web/icons 16 32 48 64 128 256

@@ -22,6 +22,23 @@ set(CMAKE_C_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 
 # wasm's 128-bit vectors draw the glyph rows (Node 20 and current browsers
 # have them).
+# try_compile reads this file again: it must see the same choice.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DQ7_WEB_SINGLE)
+if(DQ7_WEB_SINGLE)
+  # The single-thread build: no shared memory, so it runs where a page
+  # cannot be cross-origin isolated. main and every program run on the one
+  # thread; a wait of the program yields to the event loop through the one
+  # Asyncify import, web_single_yield (runtime/platform/web/single_yield.cpp).
+  # A test program may wait anywhere under GoogleTest's virtual calls, so
+  # Asyncify instruments every function that may reach the import, indirect
+  # calls included; the game's page names its own narrower set (CMakeLists.txt).
+  set(CMAKE_C_FLAGS_INIT "-msimd128")
+  set(CMAKE_CXX_FLAGS_INIT "-msimd128")
+  set(CMAKE_EXE_LINKER_FLAGS_INIT
+      "-sASYNCIFY -sASYNCIFY_IMPORTS=web_single_yield -sASYNCIFY_STACK_SIZE=65536 -sEXIT_RUNTIME=1 \
+-sINITIAL_MEMORY=134217728 -sALLOW_MEMORY_GROWTH=1")
+  return()
+endif()
 set(CMAKE_C_FLAGS_INIT "-pthread -msimd128")
 set(CMAKE_CXX_FLAGS_INIT "-pthread -msimd128")
 # main runs on a worker of its own (the page's thread then only serves

@@ -19,7 +19,7 @@ install_packages "${packages[@]}"
 if [[ ! -d tests/web/node_modules/playwright-core || ! -d tests/web/node_modules/axe-core ]]; then
   (cd tests/web && npm ci --no-audit --no-fund)
 fi
-[[ -f build/web/dq7.js ]] || scripts/web/build.sh --target dq7
+[[ -f build/web/dq7.js && -f build/web/dq7-single.js ]] || scripts/web/build.sh --target dq7
 cmake --build build --target dq7 screen_cells
 node --test tests/web/page_tests.mjs tests/web/storage_tests.mjs tests/web/phone_tests.mjs tests/web/offline_tests.mjs \
-  tests/web/a11y_tests.mjs
+  tests/web/a11y_tests.mjs tests/web/single_tests.mjs

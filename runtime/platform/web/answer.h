@@ -1,17 +1,17 @@
-// A one-shot answer that a worker thread waits for while the page's thread
-// works for it (a message box, which the asking thread waits for however
-// long it stays open). The page answers through an exported function; the
-// waiting thread blocks in the futex, not in a loop. Storage requests,
+// A one-shot answer that the program waits for while the page works for it
+// (a message box, which the program waits for however long it stays open).
+// The page answers through an exported function; the waiting program blocks
+// (or, on the page's one thread, yields) until then, not in a loop. Storage requests,
 // which the waiting thread may give up after a bound while the page still
 // works on them, have their own hand-over (storage_request.h).
 #pragma once
 
 #include <emscripten/emscripten.h>
-#include <emscripten/threading.h>
 
 #include <atomic>
-#include <cmath>
 #include <cstdint>
+
+#include "runtime/platform/web/web_wait.h"
 
 constexpr int32_t WEB_ANSWER_PENDING = INT32_MIN;
 
@@ -23,7 +23,7 @@ struct web_answer {
 inline void web_answer_give(web_answer* answer, int32_t value)
 {
     answer->value.store(value);
-    emscripten_futex_wake(&answer->value, INT32_MAX);
+    web_word_wake(&answer->value);
 }
 
 // Blocks until answered or the bound passes (a negative bound: none);
@@ -35,12 +35,12 @@ inline int32_t web_answer_wait(web_answer* answer, double bound_ms)
         const int32_t value = answer->value.load();
         if (value != WEB_ANSWER_PENDING)
             return value;
-        double wait = INFINITY;
+        double wait = -1;
         if (bound_ms >= 0) {
             wait = deadline - emscripten_get_now();
             if (wait <= 0)
                 return WEB_ANSWER_PENDING;
         }
-        emscripten_futex_wait(&answer->value, static_cast<uint32_t>(WEB_ANSWER_PENDING), wait);
+        web_word_wait(&answer->value, WEB_ANSWER_PENDING, wait);
     }
 }

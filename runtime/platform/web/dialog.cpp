@@ -1,6 +1,7 @@
-// Message boxes as a modal element of the page (dialog.js). The thread that
-// shows one blocks until the player answers, as with the desktop's box;
-// the page's thread only shows it and passes the answer back.
+// Message boxes as a modal element of the page (dialog.js). The program
+// that shows one waits until the player answers, as with the desktop's box
+// (a worker blocks; on the page's one thread the program yields); the
+// page only shows it and passes the answer back.
 #include "runtime/platform/dialog.h"
 
 #include <emscripten/emscripten.h>
@@ -12,9 +13,9 @@
 int32_t platform_dialog_show(const char*, const char* text, const char* caption, uint32_t style)
 {
     const bool yes_no = (style & 0xF) == DIALOG_YES_NO;
-    // The page's thread must never wait: a box it raises itself (an alert
+    // The page's own code must never wait: a box it raises itself (an alert
     // of the drawing code) is shown and answered OK at once.
-    if (emscripten_is_main_runtime_thread()) {
+    if (!web_may_wait()) {
         EM_ASM({
             if (Module.dq7)
                 Module.dq7.messageBox(UTF8ToString($0), UTF8ToString($1), $2, 0);
@@ -24,7 +25,7 @@ int32_t platform_dialog_show(const char*, const char* text, const char* caption,
         return yes_no ? DIALOG_ANSWER_NO : DIALOG_ANSWER_OK;
     }
     web_answer answer;
-    // The texts stay valid: this thread waits below until the box is gone.
+    // The texts stay valid: the program waits below until the box is gone.
     // With no page (the runtime under Node) the text goes to standard error
     // and the box answers No, or OK.
     MAIN_THREAD_ASYNC_EM_ASM({

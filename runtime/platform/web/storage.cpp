@@ -4,8 +4,8 @@
 // to storage as it happens, as the bytes written, merged into the stored
 // file in one transaction (web/storage.js). So every tab sees what any tab
 // stored last, a tab stores only what it wrote, and a store is whole or
-// not at all. The page's thread does the storage work; the program thread
-// waits for it with a bound. The same hand-over carries the sharing modes
+// not at all. The page does the storage work; the program waits for it
+// with a bound (blocked on a worker, yielding on the page's one thread). The same hand-over carries the sharing modes
 // and byte-range locks that other tabs must see (tab_sharing.h). With no
 // page (the runtime under Node) the in-memory folder is all there is.
 #include "runtime/platform/storage.h"
@@ -22,6 +22,7 @@
 #include "runtime/platform/file_handles.h"
 #include "runtime/platform/web/storage_request.h"
 #include "runtime/platform/web/tab_sharing.h"
+#include "runtime/platform/web/web_wait.h"
 
 // Reading a file from IndexedDB takes milliseconds. An open that went on
 // without the stored bytes would show the game an old record, which it
@@ -43,8 +44,8 @@ static bool page_present()
         known = MAIN_THREAD_EM_ASM_INT({ return Module.dq7 && Module.dq7.storageFetch ? 1 : 0; });
         page_known.store(known);
     }
-    // The page's own thread never waits for the storage.
-    return known == 1 && !emscripten_is_main_runtime_thread();
+    // The page's own code never waits for the storage.
+    return known == 1 && web_may_wait();
 }
 
 // Where each open handle's file is, by handle; empty where the page does

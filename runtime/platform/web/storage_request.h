@@ -8,13 +8,13 @@
 #pragma once
 
 #include <emscripten/emscripten.h>
-#include <emscripten/threading.h>
 
 #include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "runtime/platform/web/web_wait.h"
 
 constexpr int32_t STORAGE_PENDING = -1;
 constexpr int32_t STORAGE_CLAIMED = -2;    // the page's thread is applying it
@@ -60,7 +60,7 @@ inline void storage_request_answer(storage_request* request, int32_t answer)
     while ((seen == STORAGE_PENDING || seen == STORAGE_CLAIMED) &&
            !request->state.compare_exchange_weak(seen, answer)) {
     }
-    emscripten_futex_wake(&request->state, INT32_MAX);
+    web_word_wake(&request->state);
     storage_request_release(request);
 }
 
@@ -73,7 +73,7 @@ inline int32_t storage_request_wait(storage_request* request, double bound_ms)
     const double deadline = emscripten_get_now() + bound_ms;
     int32_t seen = request->state.load();
     while (seen < 0) {
-        double wait = INFINITY;
+        double wait = -1;
         if (seen == STORAGE_PENDING) {
             wait = deadline - emscripten_get_now();
             if (wait <= 0) {
@@ -84,7 +84,7 @@ inline int32_t storage_request_wait(storage_request* request, double bound_ms)
                 continue;  // claimed or answered meanwhile: seen holds which
             }
         }
-        emscripten_futex_wait(&request->state, static_cast<uint32_t>(seen), wait);
+        web_word_wait(&request->state, seen, wait);
         seen = request->state.load();
     }
     storage_request_release(request);

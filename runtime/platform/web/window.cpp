@@ -1,7 +1,9 @@
 // The page as the game's window. The browser's main thread plays the
 // window thread: it runs only event callbacks (keys, the page's answers,
 // a worker's request to draw) and never blocks or waits for a worker; the
-// program, timer and display loop threads are workers. The page's scripts
+// program, timer and display loop threads are workers (in the single-thread
+// build the program and the steps run on this thread too, between its
+// events, see single_schedule.cpp). The page's scripts
 // (web/, see page.js) call the exported functions below and offer the
 // functions that the EM_ASM blocks call on Module.dq7.
 #include "runtime/platform/page_canvas.h"
@@ -13,6 +15,8 @@
 
 #include <atomic>
 #include <vector>
+
+#include "runtime/platform/web/web_wait.h"
 
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 400;
@@ -98,10 +102,7 @@ void platform_window_wake()
 {
     if (!window_open.load() || draw_posted.exchange(1))
         return;
-    if (emscripten_is_main_runtime_thread())
-        emscripten_set_timeout([](void*) { draw_now(); }, 0, nullptr);
-    else
-        emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_V, draw_now);
+    web_page_post(draw_now);
 }
 
 bool platform_window_copy_area(int32_t, int32_t, int32_t, int32_t)

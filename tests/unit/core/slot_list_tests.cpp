@@ -7,6 +7,7 @@
 
 #include "runtime/core/atomic_view.h"
 #include "runtime/core/slot_list.h"
+#include "tests/thread_of_its_own.h"
 
 TEST(SlotList, HandlesStartAtOneAndAreReusedLastReleasedFirst)
 {
@@ -100,6 +101,7 @@ TEST(SlotList, HandleTableGrowthKeepsThePreviousArrayForReaders)
 
 TEST(SlotList, LockedListServesAddersAndLookupsOnOtherThreads)
 {
+    SKIP_WITHOUT_THREADS();
     slot_list* list = list_new_locked(72);
     ASSERT_NE(list->add_lock, nullptr);
     ASSERT_NE(list->free_lock, nullptr);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "runtime/display/frame_ring.h"
+#include "tests/thread_of_its_own.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ ring_run run_two_threads(int wanted_presentations)
 
 TEST(FrameRing, NoBufferIsWrittenWhileItIsShown)
 {
+    SKIP_WITHOUT_THREADS();
     const ring_run run = run_two_threads(1500);
     EXPECT_EQ(run.presentations, 1500) << "the window side kept getting new frames";
     EXPECT_EQ(run.rewritten, 0);

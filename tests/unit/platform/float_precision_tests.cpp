@@ -8,6 +8,7 @@
 
 #include "runtime/core/extended.h"
 #include "runtime/platform/float_precision.h"
+#include "tests/thread_of_its_own.h"
 
 // 1 + 2^-60: exact with a 64-bit mantissa, 1 when rounded to 53 bits.
 static bool sum_keeps_64_bits()
@@ -19,6 +20,7 @@ static bool sum_keeps_64_bits()
 
 TEST(FloatPrecision, ExtendedSumsKeep64BitsOnAThreadStartedAt53)
 {
+    SKIP_WITHOUT_THREADS();
     bool coarse_before = false, kept_after = false;
     std::thread worker([&] {
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64 && !defined(DQ7_SOFTWARE_EXTENDED)

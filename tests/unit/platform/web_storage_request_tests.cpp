@@ -10,11 +10,13 @@
 #include <thread>
 
 #include "runtime/platform/web/storage_request.h"
+#include "tests/thread_of_its_own.h"
 
 using namespace std::chrono_literals;
 
 TEST(WebStorageRequest, AnAnswerWithinTheBoundIsTheResult)
 {
+    SKIP_WITHOUT_THREADS();
     for (const int32_t answer : {STORAGE_DONE, STORAGE_REFUSED}) {
         auto* request = new storage_request;
         std::thread page([request, answer] {
@@ -37,6 +39,7 @@ TEST(WebStorageRequest, NothingClaimedByTheBoundIsGivenUpAndCanNoLongerBeClaimed
 
 TEST(WebStorageRequest, AReadingClaimedInTimeIsWaitedForPastTheBound)
 {
+    SKIP_WITHOUT_THREADS();
     auto* request = new storage_request;
     ASSERT_TRUE(storage_request_claim(request));
     std::atomic<bool> applied{false};

@@ -1,7 +1,8 @@
-#include "runtime/lifecycle/timer_thread.h"
+#include "runtime/lifecycle/timer_step.h"
 
 #include <algorithm>
 
+#include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/core/wake_signal.h"
 #include "runtime/numbers/clock_ms.h"
@@ -20,7 +21,7 @@ void timer_table_init()
 
 // Marks due timers pending and returns the milliseconds until the next one
 // is due, or -1 when no timer is enabled. A pause request stops the scan;
-// the thread loop acknowledges it and starts the scan over once the table
+// the step acknowledges it and starts the scan over once the table
 // is released.
 static int64_t timer_scan()
 {
@@ -44,28 +45,26 @@ static int64_t timer_scan()
     return next_due < 0 ? -1 : std::max<int64_t>(1, static_cast<int64_t>((next_due - now) * 1000.0));
 }
 
-// With no timer enabled the thread blocks until it is woken (the program's
-// end, a pause request or a timer switched on), waking now and then only
-// to look again.
+// With no timer enabled the step waits until it is woken (the program's
+// end, a pause request or a timer switched on), looking again now and then
+// only as a bound.
 constexpr int64_t TIMER_IDLE_BOUND_MS = 1000;
 
-void timer_thread_main()
+int64_t timer_step()
 {
-    for (;;) {
-        const uint32_t seen = wake_sequence(timer_wake);
-        if (stop_flag.load()) {
-            thread_exit_bits.fetch_or(2);
-            wake_notify(thread_exit_wake);
-            return;
-        }
-        int32_t expected = 1;
-        timer_pause.compare_exchange_strong(expected, 2);
-        int64_t due_in = TIMER_IDLE_BOUND_MS;
-        if (timer_pause.load() == 0) {
-            const int64_t next = timer_scan();
-            if (next >= 0)
-                due_in = std::min(next, TIMER_IDLE_BOUND_MS);
-        }
-        wake_wait(timer_wake, seen, due_in);
+    if (stop_flag.load()) {
+        thread_exit_bits.fetch_or(2);
+        // The shutdown waits for this in the display loop's step.
+        display_loop_wake();
+        return STEP_DONE;
     }
+    int32_t expected = 1;
+    timer_pause.compare_exchange_strong(expected, 2);
+    int64_t due_in = TIMER_IDLE_BOUND_MS;
+    if (timer_pause.load() == 0) {
+        const int64_t next = timer_scan();
+        if (next >= 0)
+            due_in = std::min(next, TIMER_IDLE_BOUND_MS);
+    }
+    return due_in;
 }
