@@ -9,7 +9,7 @@ var Module = {
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onExit: (status) => gameEnded(status),
-    onAbort: (what) => gameEnded('aborted: ' + what),
+    onAbort: (what) => (page.opened ? gameEnded('aborted: ' + what) : gameCannotRun(SUPPORT_NOT_STARTED + ' (' + what + ')')),
     // The runtime calls these on the page's thread.
     dq7: page,
 };
@@ -22,23 +22,34 @@ function gameStart() {
             sessionStorage.setItem('dq7-isolation-failed', '1');
             return;  // isolation.js reloads the page through its service worker
         }
-        sessionStorage.removeItem('dq7-isolation-failed');
-        setStatus('This page needs cross-origin isolation to run the game: serve it with the headers ' +
-                  '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp", ' +
-                  'or over https (or from localhost) so that its service worker can add them.');
-        return;
     }
     sessionStorage.removeItem('dq7-isolation-failed');
+    // Checked before the runtime loads: a browser without what the game's
+    // threads need would otherwise fail inside it, or wait for ever.
+    const lacks = threadedBuildLacks();
+    if (lacks) {
+        gameCannotRun(lacks);
+        return;
+    }
     drawingStart();
     screenTextStart();
-    const script = document.createElement('script');
-    script.src = 'dq7.js';
-    script.onerror = () => setStatus('The game could not be loaded.');
-    document.body.appendChild(script);
+    // The game's threads load its script again in their workers. WebKit
+    // fetches what a worker imports from the network, not through the
+    // page's service worker, so with no network they would wait for ever:
+    // they get the page's own copy, as a Blob, in every browser alike.
+    fetch('dq7.js').then((response) => (response.ok ? response.blob() : null), () => null).then((blob) => {
+        if (blob)
+            Module.mainScriptUrlOrBlob = blob;
+        const script = document.createElement('script');
+        script.src = 'dq7.js';
+        script.onerror = () => gameCannotRun(SUPPORT_NOT_LOADED);
+        document.body.appendChild(script);
+    });
 }
 
 // The runtime's window is open: keys go to the game from now on.
 page.windowOpen = function (title) {
+    page.opened = true;
     page.running = true;
     page.canvas.setAttribute('aria-label', title + ': the game screen; its text follows below');
     setStatus('');
