@@ -246,7 +246,11 @@ async function firefoxStart() {
     await bidi.send('session.new', { capabilities: { alwaysMatch: { unhandledPromptBehavior: { default: 'ignore' } } } });
     await bidi.send('script.addPreloadScript', { functionDeclaration: WATCH_VIOLATIONS });
     // Offline where this Firefox's BiDi has network emulation.
-    const cannot = {};
+    const cannot = {
+        buttonKeys: 'a headless Firefox\'s document never has the focus (document.hasFocus() is false, and stays so ' +
+            'in a window of an X server with no window manager): key events reach the page, but Enter and Space do ' +
+            'not activate a focused button',
+    };
     const { contexts } = await bidi.send('browsingContext.getTree', { maxDepth: 0 });
     try {
         await bidi.send('emulation.setNetworkConditions', { networkConditions: null, contexts: [contexts[0].context] });
@@ -297,6 +301,7 @@ async function firefoxStart() {
                 context = (await bidi.send('browsingContext.create', { type: 'tab' })).context;
             tabs.add(context);
             await bidi.send('browsingContext.setViewport', { context, viewport: VIEWPORT });
+            await bidi.send('browsingContext.activate', { context });
             const tab = wrap(context);
             if (url)
                 await tab.goto(url);
