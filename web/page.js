@@ -5,7 +5,9 @@
 // dialog.js (the runtime's message boxes), storage.js (the game's folder
 // in the browser's storage), records.js (the records panel), touch.js
 // (typing on a phone, and the key bar), offline.js (the offline cache's new
-// builds), and start.js last (starting the WebAssembly runtime and its end).
+// builds), support.js (what a browser needs to run the game, and the word
+// where it lacks it), and start.js last (starting the WebAssembly runtime
+// and its end).
 'use strict';
 
 // The folder the runtime takes for the executable's: save files go there.
@@ -25,6 +27,8 @@ const page = {
     dialog: document.getElementById('message-box'),
     dialogCookie: 0,       // where the waiting thread expects the answer; 0 when none
     running: false,        // the game runs and takes keys
+    opened: false,         // the runtime opened its window: the game started
+    cannotRun: false,      // the page said why the game cannot run here
     heldBytes: new Map(),  // event.code -> the byte sent at its key-down
     pauseSent: new Map(),  // event.code -> whether Pause went as Break
     // Times of the last key event and of each canvas change, for the page's

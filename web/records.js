@@ -168,7 +168,15 @@ async function recordUpload(file) {
         recordMessage('"' + file.name + '" is stored: load it with 1 at the title screen.', true);
         recordsList();
     };
+    // Not before the records are open (they open with the game, or alone
+    // where it cannot run).
+    if (storage.state === 'opening')
+        await storage.settled;
     if (storage.state !== 'ready') {
+        if (typeof FS === 'undefined' || !FS.analyzePath(GAME_FOLDER).exists) {
+            recordMessage('"' + file.name + '" could not be stored: this browser keeps no records for the page.');
+            return;
+        }
         // Memory only, as everything this tab keeps.
         if (FS.analyzePath(path).exists) {
             taken();
@@ -191,7 +199,7 @@ async function recordUpload(file) {
     const files = transaction.objectStore(STORAGE_STORE);
     const get = files.get(path);
     get.onsuccess = () => {
-        there = !!(get.result && get.result.contents) || FS.analyzePath(path).exists;
+        there = !!(get.result && get.result.contents) || (typeof FS !== 'undefined' && FS.analyzePath(path).exists);
         if (!there)
             files.put({ timestamp: new Date(), mode: STORAGE_FILE_MODE, contents: bytes }, path);
     };

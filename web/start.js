@@ -10,7 +10,7 @@ var Module = {
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onExit: (status) => gameEnded(status),
-    onAbort: (what) => gameEnded('aborted: ' + what),
+    onAbort: (what) => (page.opened ? gameEnded('aborted: ' + what) : gameCannotRun(SUPPORT_NOT_STARTED + ' (' + what + ')')),
     // The runtime calls these on the page's thread.
     dq7: page,
 };
@@ -21,7 +21,7 @@ var Module = {
 // http off localhost, browsers without shared memory) the single-thread
 // one, which plays the same game on the page's own thread.
 function gameBuild() {
-    return window.crossOriginIsolated && typeof SharedArrayBuffer === 'function' ? 'dq7.js' : 'dq7-single.js';
+    return threadedBuildLacks() === '' ? 'dq7.js' : 'dq7-single.js';
 }
 
 // The reload through the service worker is tried once per tab. A frame
@@ -49,17 +49,38 @@ function gameStart() {
         return;
     }
     isolationTried(false);
+    // Checked before the runtime loads: a browser that lacks what both
+    // builds need would otherwise fail inside it, or wait for ever.
+    const lacks = gameLacks();
+    if (lacks) {
+        gameCannotRun(lacks);
+        return;
+    }
     page.build = gameBuild();
     drawingStart();
     screenTextStart();
-    const script = document.createElement('script');
-    script.src = page.build;
-    script.onerror = () => setStatus('The game could not be loaded.');
-    document.body.appendChild(script);
+    const load = (blob) => {
+        if (blob)
+            Module.mainScriptUrlOrBlob = blob;
+        const script = document.createElement('script');
+        script.src = page.build;
+        script.onerror = () => gameCannotRun(SUPPORT_NOT_LOADED);
+        document.body.appendChild(script);
+    };
+    if (page.build !== 'dq7.js') {
+        load(null);
+        return;
+    }
+    // The game's threads load its script again in their workers. WebKit
+    // fetches what a worker imports from the network, not through the
+    // page's service worker, so with no network they would wait for ever:
+    // they get the page's own copy, as a Blob, in every browser alike.
+    fetch(page.build).then((response) => (response.ok ? response.blob() : null), () => null).then(load);
 }
 
 // The runtime's window is open: keys go to the game from now on.
 page.windowOpen = function (title) {
+    page.opened = true;
     page.running = true;
     page.canvas.setAttribute('aria-label', title + ': the game screen; its text follows below');
     setStatus('');

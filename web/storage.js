@@ -27,6 +27,8 @@ const storage = {
     running: new Set(),    // paths with a store in progress
     settling: [],          // requests answered when no store is in progress
     known: new Set(),      // paths this tab has seen stored
+    opened: false,         // the database was asked for (with the game, or alone where it cannot run)
+    settle: null,          // resolves `settled`
     refusal: '',           // why the last store was refused; '' after one succeeded
     persisted: null,       // whether the browser keeps the site's storage: null unknown
     persistAsked: false,
@@ -34,6 +36,8 @@ const storage = {
     channel: typeof BroadcastChannel === 'function' ? new BroadcastChannel('dq7-records') : null,
 };
 page.storage = storage;
+// Resolves once the database is open or known to be unavailable.
+storage.settled = new Promise((resolve) => { storage.settle = resolve; });
 
 // The database's key of a file of the game's folder; null for any other.
 function storageKey(path) {
@@ -75,6 +79,18 @@ function sameBytes(a, b) {
 function storageMount() {
     FS.mkdir(GAME_FOLDER);
     addRunDependency('dq7-storage');
+    storageOpen(() => removeRunDependency('dq7-storage'));
+}
+
+// The records without the game, where it cannot run: the records panel
+// lists, downloads and takes records all the same.
+function storageOpenAlone() {
+    if (!storage.opened)
+        storageOpen(() => {});
+}
+
+function storageOpen(done) {
+    storage.opened = true;
     const ready = (state, why) => {
         if (storage.state !== 'opening')
             return false;
@@ -82,7 +98,8 @@ function storageMount() {
         if (state === 'unavailable')
             console.warn('dq7: no browser storage for the records:', why);
         storageShow();
-        removeRunDependency('dq7-storage');
+        done();
+        storage.settle();
         recordsList();
         return true;
     };

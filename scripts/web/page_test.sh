@@ -3,12 +3,16 @@
 # has built everything (the page in build/web/, the native game and its
 # screen reader in build/bin/): Debian's chromium, headless, driven through
 # its DevTools protocol by playwright-core (the version in
-# tests/web/package-lock.json; it downloads no browser). The tests that
+# tests/web/package-lock.json; it downloads no browser), and the same
+# play-through in Debian's firefox-esr and WebKitGTK (tests/web/engines.mjs). The tests that
 # compare with the native game use the X server in DISPLAY.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-packages=(chromium)
+# Chromium, Firefox (firefox-esr, driven over its WebDriver BiDi) and WebKit
+# (WebKitWebDriver driving MiniBrowser, in an Xvfb of the tests' own);
+# ImageMagick reads the engines' screenshots.
+packages=(chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb imagemagick)
 # Node and npm may come from elsewhere than Debian (a newer Node ships its
 # own npm, which Debian's npm package conflicts with): only a missing
 # command is installed.
@@ -16,10 +20,11 @@ command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 source scripts/packages.sh
 install_packages "${packages[@]}"
-if [[ ! -d tests/web/node_modules/playwright-core || ! -d tests/web/node_modules/axe-core ]]; then
+if [[ ! -d tests/web/node_modules/playwright-core || ! -d tests/web/node_modules/axe-core || ! -d tests/web/node_modules/ws ]]; then
   (cd tests/web && npm ci --no-audit --no-fund)
 fi
 [[ -f build/web/dq7.js && -f build/web/dq7-single.js ]] || scripts/web/build.sh --target dq7
 cmake --build build --target dq7 screen_cells
 node --test tests/web/page_tests.mjs tests/web/storage_tests.mjs tests/web/phone_tests.mjs tests/web/offline_tests.mjs \
-  tests/web/a11y_tests.mjs tests/web/single_tests.mjs
+  tests/web/a11y_tests.mjs tests/web/single_tests.mjs tests/web/engine_tests.mjs tests/web/engine_page_tests.mjs \
+  tests/web/support_tests.mjs

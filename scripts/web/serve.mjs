@@ -1,6 +1,6 @@
 // A static server for the built page (build/web/), on 127.0.0.1 only,
 // with the two headers that make the page cross-origin isolated, which its
-// threads need. Usage: node serve.mjs FOLDER [PORT] [--no-isolation]
+// threads need, and nosniff and a Referrer-Policy. Usage: node serve.mjs FOLDER [PORT] [--no-isolation]
 // (PORT 0 takes a free one; --no-isolation leaves the headers out, as a
 // host that cannot send them would, so the page's service worker adds
 // them). Prints "serving http://127.0.0.1:PORT/" once it listens.
@@ -58,6 +58,10 @@ const server = http.createServer((request, response) => {
             'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
             'Cache-Control': 'no-cache',
             ETag: etag,
+            // Files are what their type says (no sniffing a script out of
+            // something else), and no page address goes to another origin.
+            'X-Content-Type-Options': 'nosniff',
+            'Referrer-Policy': 'same-origin',
         };
         if (isolation) {
             headers['Cross-Origin-Opener-Policy'] = 'same-origin';

@@ -3,12 +3,17 @@
 // message box and with the key bar shown, on the desktop and on a phone;
 // and the page's own controls (key bar, records panel, message box) work
 // from the keyboard alone.
-import { test, before, after } from 'node:test';
+import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import {
     SOURCE_DIR, WEB_DIR, serve, browserLaunch, PHONE, openGame, type, screenRows, waitForText, eventually,
+    noPolicyViolations,
 } from './harness.mjs';
+
+// The page's Content-Security-Policy refused nothing in any test.
+afterEach(noPolicyViolations);
 
 let server, browser;
 before(async () => {
@@ -24,8 +29,9 @@ const AXE = path.join(SOURCE_DIR, 'tests/web/node_modules/axe-core/axe.min.js');
 
 // axe-core's violations on the page as it is: rule, impact, the elements.
 async function violations(page) {
+    // Run by the driver: the page's policy refuses an added script element.
     if (!(await page.evaluate(() => typeof window.axe !== 'undefined')))
-        await page.addScriptTag({ path: AXE });
+        await page.evaluate(`${fs.readFileSync(AXE, 'utf8')}\n;window.axe = axe;`);
     const found = await page.evaluate(async () => (await window.axe.run(document)).violations);
     return found.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
 }

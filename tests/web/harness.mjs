@@ -3,6 +3,7 @@
 // the page (its canvas and its text of the screen), and the native game in
 // the X server of the test command (DISPLAY), driven with xdotool.
 import { chromium } from 'playwright-core';
+import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -58,12 +59,27 @@ export async function serve(folder, { isolation = true, port = 0 } = {}) {
 export const CHROMIUM_ARGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
+// Every securitypolicyviolation event of a page in a context of these
+// tests, as "directive blocked-URL" (policyViolationsWatch()); a test file
+// checks after each test that none came (noPolicyViolations()).
+export const policyViolations = [];
+async function policyViolationsWatch(context) {
+    await context.exposeBinding('dq7PolicyViolation', (source, text) => { policyViolations.push(text); });
+    await context.addInitScript(() => document.addEventListener('securitypolicyviolation', (e) =>
+        window.dq7PolicyViolation(`${e.violatedDirective} ${e.blockedURI} ${e.sourceFile}:${e.lineNumber}`), true));
+    return context;
+}
+export function noPolicyViolations() {
+    assert.deepEqual(policyViolations.splice(0), [], 'Content-Security-Policy violations');
+}
+
 export async function browserStart() {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-chromium-'));
     const context = await chromium.launchPersistentContext(profile, {
         executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS, acceptDownloads: true,
         viewport: { width: 1280, height: 1000 },
     });
+    await policyViolationsWatch(context);
     return {
         context,
         async close() {
@@ -248,7 +264,7 @@ export async function browserLaunch() {
     const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS });
     return {
         browser,
-        device: (options) => browser.newContext(options),
+        device: async (options) => policyViolationsWatch(await browser.newContext(options)),
         close: () => browser.close(),
     };
 }

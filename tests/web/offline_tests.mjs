@@ -3,7 +3,7 @@
 // with the network off and the server gone the page opens, plays and keeps
 // its records, cross-origin isolated; a new build on the server is found
 // on the next visit, reported, and run at the start after.
-import { test, before, after } from 'node:test';
+import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -12,7 +12,11 @@ import path from 'node:path';
 import {
     SOURCE_DIR, WEB_DIR, serve, serveOn, browserLaunch, browserStart, openGame, type, screenRows, waitForRow, waitForText,
     eventually, roundCash, anyKeyToMainScreen,
+    noPolicyViolations,
 } from './harness.mjs';
+
+// The page's Content-Security-Policy refused nothing in any test.
+afterEach(noPolicyViolations);
 
 let browser;
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-offline-'));

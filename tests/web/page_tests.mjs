@@ -4,7 +4,7 @@
 // and from the native game, the error dialog, Pause, full screen and the
 // screen as text. Run by scripts/web/test.sh after the page is built; the
 // native game's parts need the test command's X server (DISPLAY).
-import { test, before, after } from 'node:test';
+import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -12,7 +12,11 @@ import path from 'node:path';
 import {
     SOURCE_DIR, WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, canvasPixels,
     pictureRows, storedFile, nativeFolder, nativeStart, eventually, sleep, singles, recordBytes, roundCash, anyKeyToMainScreen,
+    noPolicyViolations,
 } from './harness.mjs';
+
+// The page's Content-Security-Policy refused nothing in any test.
+afterEach(noPolicyViolations);
 
 let server, browser;
 before(async () => {

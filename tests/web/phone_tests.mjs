@@ -4,12 +4,16 @@
 // taps on the screen and on the key bar (touch events) and text put in as a
 // phone keyboard does (key events without a usable key, Input.insertText,
 // a composition rewritten by the keyboard).
-import { test, before, after } from 'node:test';
+import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import {
     WEB_DIR, serve, browserLaunch, PHONE, openTitle, phoneType, tap, screenRows, waitForRow, waitForText,
     eventually, sleep, roundCash, anyKeyToMainScreen,
+    noPolicyViolations,
 } from './harness.mjs';
+
+// The page's Content-Security-Policy refused nothing in any test.
+afterEach(noPolicyViolations);
 
 let server, browser;
 before(async () => {

@@ -4,9 +4,14 @@
 // whole record, a refused write is the game's error 75 at the PUT and is
 // stored once the browser takes it again, and a browser with no storage
 // still plays and says records are not kept. Run by scripts/web/page_test.sh.
-import { test, before, after } from 'node:test';
+import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, storedFile, eventually, sleep, singles, recordBytes, anyKeyToMainScreen } from './harness.mjs';
+import { WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, storedFile, eventually, sleep, singles, recordBytes, anyKeyToMainScreen,
+    noPolicyViolations,
+} from './harness.mjs';
+
+// The page's Content-Security-Policy refused nothing in any test.
+afterEach(noPolicyViolations);
 
 let server, browser;
 before(async () => {
