@@ -15,8 +15,9 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 import {
     WEB_DIR, CHROMIUM, CHROMIUM_ARGS, serve, screenRows, waitForRow, waitForText, canvasPixels, storedFile, eventually,
-    singles, roundCash, anyKeyToMainScreen, sleep,
+    singles, sleep,
 } from './harness.mjs';
+import { TITLE, newRecord as playNewRecord, loadRecord as playLoadRecord, playRound } from './play.mjs';
 
 // Names that chromium resolves to 127.0.0.1 and nothing else; every other
 // name fails to resolve, so nothing can reach beyond the machine.
@@ -55,7 +56,6 @@ after(async () => {
         fs.rmSync(profile, { recursive: true, force: true });
 });
 
-const TITLE = ['dq7', '1 - load save play data', '2 - new save play data'];
 const onHost = (url, host) => url.replace('127.0.0.1', host);
 
 // The portal is another origin of the loopback address (another port):
@@ -108,41 +108,19 @@ async function press(page, text) {
     }
 }
 
-async function newRecord(page, file, cash, user) {
-    await press(page, '2');
-    await waitForText(page, /^enter a filename\?/);
-    await press(page, file + '\r');
-    await waitForText(page, /^enter money amount/);
-    await press(page, cash + '\r');
-    await waitForText(page, /^enter your username/);
-    await press(page, user + '\r');
-    return waitForText(page, /^total cash: +\S+ \$$/);
-}
-
-async function loadRecord(page, file) {
-    await press(page, '1');
-    await waitForText(page, /^enter file name/);
-    await press(page, file + '\r');
-    return waitForText(page, /^total cash: +\S+ \$$/);
-}
+// The page (or the framed game) as play.mjs's helpers take a tab.
+const player = (page) => ({ evaluate: (...args) => page.evaluate(...args), type: (text) => press(page, text) });
+const newRecord = (page, file, cash, user) => playNewRecord(player(page), file, cash, user);
+const loadRecord = (page, file) => playLoadRecord(player(page), file);
 
 // A round of half the cash (`cash` before it) on seven new numbers; the
 // total cash after it, once the next round's screen is back (the round's
 // save is stored then). The stake comes back times 0, 5, 50, 75, 100 or
 // 250, as 0 to 6 of the numbers are drawn.
 async function round(page, cash) {
-    await press(page, 'h');
-    await waitForText(page, /^use last numbers\?/);
-    await press(page, 'n');
-    for (let n = 1; n <= 7; ++n) {
-        await waitForText(page, new RegExp(`^number ${n}:`));
-        await press(page, `${n}\r`);
-    }
-    await waitForText(page, /^earned: /);
-    const after = await roundCash(page);
+    const after = await playRound(player(page));
     const half = cash / 2;
     assert.ok([0, 5, 50, 75, 100, 250].some((m) => half + half * m === after), `cash after the round: ${after}`);
-    await anyKeyToMainScreen(page, () => press(page, ' '));
     return after;
 }
 
