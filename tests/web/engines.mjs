@@ -24,7 +24,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import WebSocket from 'ws';
-import { CHROMIUM, CHROMIUM_ARGS, sleep, eventually } from './harness.mjs';
+import { CHROMIUM, CHROMIUM_ARGS, sleep, eventually, endsWithThisProcess } from './harness.mjs';
 
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
 export const FIREFOX = process.env.DQ7_FIREFOX || '/usr/bin/firefox-esr';
@@ -116,13 +116,10 @@ function tabCommon(tab) {
 
 // ---- Chromium ----
 
-// `webAssembly: false` starts the browser with WebAssembly turned off,
-// as a player or an administrator may have it.
-async function chromiumStart({ webAssembly = true } = {}) {
+async function chromiumStart() {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-chromium-'));
-    const args = webAssembly ? CHROMIUM_ARGS : [...CHROMIUM_ARGS, '--js-flags=--noexpose-wasm'];
     const context = await chromium.launchPersistentContext(profile, {
-        executablePath: CHROMIUM, headless: true, args, viewport: VIEWPORT,
+        executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS, viewport: VIEWPORT,
     });
     await context.addInitScript(`(${WATCH_VIOLATIONS})()`);
     for (const blank of context.pages())
@@ -224,6 +221,8 @@ class BidiConnection {
     }
 }
 
+// `webAssembly: false` starts the browser with WebAssembly turned off,
+// as a player or an administrator may have it.
 async function firefoxStart({ webAssembly = true } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-firefox-'));
     const prefs = webAssembly ? FIREFOX_PREFS : { ...FIREFOX_PREFS, 'javascript.options.wasm': false };
@@ -231,7 +230,7 @@ async function firefoxStart({ webAssembly = true } = {}) {
         .map(([key, value]) => `user_pref(${JSON.stringify(key)}, ${JSON.stringify(value)});\n`).join(''));
     const child = spawn(FIREFOX, ['--headless', '--no-remote', '--profile', profile, '--remote-debugging-port', '0',
                                   'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1' } });
-    process.on('exit', () => child.kill('SIGKILL'));
+    endsWithThisProcess(child, 'SIGKILL');
     let ended = false;
     child.on('exit', () => { ended = true; });
     const endpoint = await new Promise((resolve, reject) => {
@@ -337,7 +336,7 @@ async function firefoxStart({ webAssembly = true } = {}) {
 async function xvfbStart() {
     const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1100x24', '-nolisten', 'tcp'],
                         { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
-    process.on('exit', () => child.kill());
+    endsWithThisProcess(child);
     const display = await new Promise((resolve, reject) => {
         let out = '';
         child.stdio[3].on('data', (chunk) => {
@@ -385,7 +384,7 @@ async function webkitStart({ sharedArrayBuffer = true } = {}) {
     else
         delete env.JSC_useSharedArrayBuffer;
     const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: ['ignore', 'ignore', 'pipe'] });
-    process.on('exit', () => driver.kill());
+    endsWithThisProcess(driver);
     let driverLog = '';
     driver.stderr.on('data', (chunk) => { driverLog = (driverLog + chunk).slice(-4000); });
     const base = `http://127.0.0.1:${port}`;

@@ -32,6 +32,20 @@ export async function eventually(check, message, ms = 15000, every = 50) {
     }
 }
 
+// The child processes that end with this process, however it ends: one
+// exit listener for them all, each dropped from it when it ends first.
+const children = new Set();
+process.on('exit', () => {
+    for (const { child, signal } of children)
+        child.kill(signal);
+});
+export function endsWithThisProcess(child, signal = 'SIGTERM') {
+    const entry = { child, signal };
+    children.add(entry);
+    child.once('exit', () => children.delete(entry));
+    return child;
+}
+
 // Serves `folder` with the isolation headers (or without) on `port` (0: a
 // free one): {url, stop}.
 export async function serve(folder, { isolation = true, port = 0 } = {}) {
@@ -39,8 +53,7 @@ export async function serve(folder, { isolation = true, port = 0 } = {}) {
     if (!isolation)
         args.push('--no-isolation');
     const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
-    // The server ends with this process, however it ends.
-    process.on('exit', () => child.kill());
+    endsWithThisProcess(child);
     const url = await new Promise((resolve, reject) => {
         let out = '';
         child.stdout.on('data', (chunk) => {
