@@ -1,5 +1,5 @@
 // Where the game cannot run, the page says so in plain words, at once, and
-// the records panel still lists, takes and gives records: a browser with
+// the records panel still lists, takes and gives records: Firefox with
 // WebAssembly turned off, and in every engine a module that does not load
 // (its script missing) or does not compile (its wasm broken). WebKit as
 // Debian ships it (no SharedArrayBuffer even in an isolated page, see
@@ -73,21 +73,21 @@ test('WebKit as shipped, with no SharedArrayBuffer: the single-thread build play
 });
 
 // A browser with WebAssembly turned off can run neither build: the page
-// says so and what to do.
-for (const engine of ENGINES.filter((name) => name !== 'webkit')) {
-    test(`${engine} with WebAssembly turned off: the page says so and what to do; the records panel works`, async () => {
-        const server = await serve(WEB_DIR);
-        const browser = await engineStart(engine, { webAssembly: false });
-        try {
-            const tab = await browser.open(server.url);
-            assert.equal(await tab.evaluate(() => typeof WebAssembly), 'undefined');
-            await saysWhy(tab, /^This browser cannot run the game: it lacks WebAssembly .*Firefox, Chrome, Edge or Safari/);
-        } finally {
-            await browser.close();
-            server.stop();
-        }
-    });
-}
+// says so and what to do. Firefox turns it off with a preference, as a
+// player or an administrator may; Chromium keeps WebAssembly in its pages
+// whatever V8 flag it is given, and WebKit's driver has no such setting.
+test('firefox with WebAssembly turned off: the page says so and what to do; the records panel works', async () => {
+    const server = await serve(WEB_DIR);
+    const browser = await engineStart('firefox', { webAssembly: false });
+    try {
+        const tab = await browser.open(server.url);
+        assert.equal(await tab.evaluate(() => typeof WebAssembly), 'undefined');
+        await saysWhy(tab, /^This browser cannot run the game: it lacks WebAssembly .*Firefox, Chrome, Edge or Safari/);
+    } finally {
+        await browser.close();
+        server.stop();
+    }
+});
 
 for (const engine of ENGINES) {
     for (const broken of [
