@@ -8,9 +8,16 @@
     if (window.crossOriginIsolated || !window.isSecureContext || !('serviceWorker' in navigator))
         return;
     const tried = 'dq7-isolation-reload';
-    if (sessionStorage.getItem(tried)) {
-        // Already reloaded once: do not loop; the page says what is missing.
-        sessionStorage.removeItem(tried);
+    try {
+        if (sessionStorage.getItem(tried)) {
+            // Already reloaded once: do not loop; the single-thread build runs.
+            sessionStorage.removeItem(tried);
+            return;
+        }
+    } catch (error) {
+        // A frame whose storage the browser blocks (another site's frame
+        // with third-party storage off) cannot mark the reload, and could
+        // loop: it stays as it is, and the single-thread build runs.
         return;
     }
     navigator.serviceWorker.register('isolation-worker.js').then(function (registration) {
