@@ -42,8 +42,13 @@ self.addEventListener('activate', (event) => {
         for (const name of await caches.keys())
             if (name.startsWith('dq7-') && name !== CACHE)
                 await caches.delete(name);
-        await self.clients.claim();
     })());
+    // The page of the first visit is served from now on too. Not part of
+    // the activation: a page that starts the game's threads meanwhile has
+    // their scripts wait for the activation, and Firefox's claim waits for
+    // those threads, so the worker would hang until the browser killed it
+    // a minute later, refusing the next load of the page on the way.
+    self.clients.claim();
 });
 
 // The page applies a waiting build when it starts (before the game runs).

@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { SOURCE_DIR, WEB_DIR, serve, eventually, storedFile, waitForText } from './harness.mjs';
 import { engineStart, titleShown } from './engines.mjs';
-import { newRecord, loadRecord, playRound, browserLoad } from './play.mjs';
+import { newRecord, loadRecord, playRound } from './play.mjs';
 
 const ENGINES = (process.env.DQ7_ENGINES || 'firefox,webkit').split(',');
 const AXE = path.join(SOURCE_DIR, 'tests/web/node_modules/axe-core/axe.min.js');
@@ -44,7 +44,7 @@ for (const engine of ENGINES) {
                 const first = await browser.open(server.url);
                 await titleShown(first);
                 const second = await browser.open();
-                await browserLoad(t, () => second.goto(server.url));
+                await second.goto(server.url);
                 await titleShown(second);
                 await first.focus('#screen');
                 await newRecord(first, 'tabrec', '60', 'TB');
@@ -86,13 +86,13 @@ for (const engine of ENGINES) {
                 else
                     await browser.setOffline(true);
                 server.stop();
-                await browserLoad(t, () => tab.reload());
+                await tab.reload();
                 await titleShown(tab);
                 assert.equal(await tab.evaluate(() => crossOriginIsolated), true);
                 await tab.focus('#screen');
                 await newRecord(tab, 'offrec', '100', 'OF');
                 const cash = await playRound(tab);
-                await browserLoad(t, () => tab.goto(server.url));
+                await tab.goto(server.url);
                 await titleShown(tab);
                 await tab.focus('#screen');
                 assert.equal(await loadRecord(tab, 'offrec'), `total cash: ${cash} $`);
@@ -168,7 +168,7 @@ for (const engine of ENGINES) {
                                                                        Promise.all(window.downloads)), 'no download'),
                                  [['kbd', 135]]);
                 // The message box: the focus on its first button, No by Tab.
-                await browserLoad(t, () => tab.reload());
+                await tab.reload();
                 await titleShown(tab);
                 await tab.focus('#screen');
                 await tab.type('1');

@@ -19,7 +19,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { WEB_DIR, serve, nativeFolder, nativeStart, eventually, pictureRows, storedFile, singles } from './harness.mjs';
 import { engineStart, titleShown } from './engines.mjs';
-import { TITLE, newRecord, loadRecord, playRound, errorDialogToEnd, browserLoad } from './play.mjs';
+import { TITLE, newRecord, loadRecord, playRound, errorDialogToEnd } from './play.mjs';
 
 const ENGINES = (process.env.DQ7_ENGINES || 'firefox,webkit').split(',');
 
@@ -64,7 +64,7 @@ for (const engine of ENGINES) {
     describe(engine, () => {
         for (const isolation of [true, false]) {
             const host = isolation ? 'a host with the isolation headers' : 'a host without them (the service worker adds them)';
-            test(`${engine}, ${host}: title pixel for pixel, a record, a round, the record after a reload and after the page is opened again, error 76 and the end`, async (t) => {
+            test(`${engine}, ${host}: title pixel for pixel, a record, a round, the record after a reload and after the page is opened again, error 76 and the end`, async () => {
                 const server = await serve(WEB_DIR, { isolation });
                 const browser = await engineStart(engine);
                 try {
@@ -74,7 +74,7 @@ for (const engine of ENGINES) {
                     // bookmark) as soon as the first visit shows the title,
                     // and again: the game each time.
                     for (let k = 0; k < 3; ++k) {
-                        await browserLoad(t, () => tab.goto(server.url));
+                        await tab.goto(server.url);
                         await titleShown(tab);
                     }
                     assert.equal(await tab.evaluate(() => crossOriginIsolated), true);
@@ -91,19 +91,19 @@ for (const engine of ENGINES) {
                     assert.deepEqual(singles(stored, 131, 1), [cash], 'the stored cash');
                     assert.deepEqual(singles(stored, 3, 3), [65, 66, 32], 'the stored name');
 
-                    await browserLoad(t, () => tab.reload());
+                    await tab.reload();
                     await titleShown(tab);
                     await tab.focus('#screen');
                     assert.equal(await loadRecord(tab, 'engrec'), `total cash: ${cash} $`);
                     for (let k = 0; k < 2; ++k) {
-                        await browserLoad(t, () => tab.goto(server.url));
+                        await tab.goto(server.url);
                         await titleShown(tab);
                     }
                     await tab.focus('#screen');
                     assert.equal(await loadRecord(tab, 'engrec'), `total cash: ${cash} $`);
                     assert.equal((await tab.rows())[0], 'Username:AB');
 
-                    await browserLoad(t, () => tab.goto(server.url));
+                    await tab.goto(server.url);
                     await titleShown(tab);
                     await tab.focus('#screen');
                     await errorDialogToEnd(tab);

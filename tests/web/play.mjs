@@ -67,22 +67,3 @@ export async function errorDialogToEnd(tab) {
     assert.equal(await tab.evaluate(() => document.activeElement.textContent), 'Start again');
     await tab.press('Enter');
 }
-
-// A load the browser starts (a new tab, the address bar, its reload
-// button), then the title. Firefox refuses, now and then, the first such
-// load that the page's service worker is to answer (its network-error page,
-// NS_ERROR_INTERCEPTION_FAILED) before the worker's fetch handler runs
-// at all; a second try works, as a player's reload does. That fault is
-// Firefox's and is not mended by the page: the test says each time it
-// happens (`t.diagnostic`) and tries once more; any other failure, or a
-// second refusal, fails.
-export async function browserLoad(t, load) {
-    try {
-        return await load();
-    } catch (error) {
-        if (!/NS_ERROR_INTERCEPTION_FAILED/.test(error.message))
-            throw error;
-        t.diagnostic(`Firefox refused a browser-started load answered by the service worker (${error.message}); loaded again`);
-        return load();
-    }
-}
