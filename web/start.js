@@ -48,6 +48,9 @@ function gameStart() {
         return;
     }
     page.build = gameBuild();
+    // The records' database opens while the runtime's files come, rather
+    // than after them (storageMount).
+    storageOpenOnce();
     drawingStart();
     screenTextStart();
     const load = (blob) => {

@@ -94,5 +94,5 @@ function gameCannotRun(lacksOrSentence) {
     page.cannotRun = true;
     setStatus(SUPPORT_ADVICE[lacksOrSentence] || lacksOrSentence);
     page.status.classList.add('cannot-run');
-    storageOpenAlone();
+    storageOpenOnce();
 }
