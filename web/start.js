@@ -48,18 +48,6 @@ function gameStart() {
         return;
     }
     page.build = gameBuild();
-    // The module compiling since the page's head is the one the runtime
-    // instantiates, rather than fetching and compiling its own now. A
-    // module that did not come or compile ends the runtime's start as its
-    // own would (onAbort).
-    if (gameModule && gameModule.build === page.build) {
-        Module.instantiateWasm = (imports, receive) => {
-            gameModule.compiled
-                .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-                .catch((error) => abort(String(error)));
-            return {};
-        };
-    }
     // The records' database opens while the runtime's files come, rather
     // than after them (storageMount).
     storageOpenOnce();

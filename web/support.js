@@ -47,51 +47,29 @@ function gameBuild() {
     return threadedBuildLacks() === '' ? 'dq7.js' : 'dq7-single.js';
 }
 
-// The game's module, compiling since the page's head (gamePreload): the
-// build's script name and a promise of the compiled module; null where
-// nothing was started. start.js hands it to the runtime.
-let gameModule = null;
-
-// Fetches the build's module and compiles it as it streams in, or from
-// its bytes where the host serves it as another type than
-// application/wasm (which streaming compilation refuses).
-function gameModuleCompile(file) {
-    const bytes = () => fetch(file, { credentials: 'same-origin' }).then((response) => {
-        if (!response.ok)
-            throw new Error(file + ': ' + response.status + ' ' + response.statusText);
-        return response.arrayBuffer();
-    }).then((buffer) => WebAssembly.compile(buffer));
-    if (typeof WebAssembly.compileStreaming !== 'function')
-        return bytes();
-    return WebAssembly.compileStreaming(fetch(file, { credentials: 'same-origin' })).catch(bytes);
-}
-
-// Starts on the build this page will run while the rest of the page loads,
-// and on no other build: called from the head (isolation.js) once the page
-// is known to stay as it is. Its module is compiled from here on (on the
-// browser's compiler threads, beside the page's own loading), and its
-// script is preloaded as the page then asks for it, or the browser fetches
-// it again: as a script, and for the threaded build's workers also as a
-// fetch (start.js hands them the page's copy).
+// Fetches the files of the build this page will run while the rest of the
+// page loads, and no other build's: called from the head (isolation.js)
+// once the page is known to stay as it is. Each preload is made as
+// start.js and the runtime ask for the file, or the browser fetches it
+// again: the script as a script, and for the threaded build's workers also
+// as a fetch (start.js hands them the page's copy); the module as a fetch,
+// which the runtime compiles as it streams in.
 function gamePreload() {
     if (gameLacks())
         return;
     const build = gameBuild();
-    gameModule = { build, compiled: gameModuleCompile(build.replace(/\.js$/, '.wasm')) };
-    // A page that never starts the game (it reloads for a new build first)
-    // leaves a failed compilation unreported; one that starts it reports
-    // the failure as the runtime's own (start.js).
-    gameModule.compiled.catch(() => {});
-    const preloads = [['script', build]];
+    const files = [[build, 'script'], [build.replace(/\.js$/, '.wasm'), 'fetch']];
     if (build === 'dq7.js')
-        preloads.push(['fetch', build]);
-    for (const [as, file] of preloads) {
+        files.push([build, 'fetch']);
+    for (const [file, as] of files) {
         const link = document.createElement('link');
         link.rel = 'preload';
         link.href = file;
         link.as = as;
         if (as === 'fetch')
             link.crossOrigin = 'anonymous';
+        if (file.endsWith('.wasm'))
+            link.type = 'application/wasm';
         document.head.appendChild(link);
     }
 }
