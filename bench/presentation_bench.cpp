@@ -91,6 +91,7 @@ static char** bench_argv = nullptr;
 static void window_ready()
 {
     presentation_window_created();
+    presentation_window_shown();
     benchmark::Initialize(&bench_argc, bench_argv);
     paired_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

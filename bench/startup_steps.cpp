@@ -85,7 +85,9 @@ bool startup_steps_read(const std::string& trace_file, double started, double pi
     const trace_note* entered = first(notes, "folder_entered");
     if (lookup && entered && entered->end <= window->begin)
         steps.player_folder = entered->end - lookup->begin;
-    if (const trace_note* loader = first(notes, "gl_loader"))
+    // A loader that runs after the first frame is not on its path.
+    const trace_note* loader = first(notes, "gl_loader");
+    if (loader && loader->end <= loop->begin)
         steps.gl_loader = loader->end - loader->begin;
     return true;
 }

@@ -18,7 +18,7 @@ struct startup_steps {
     double player_folder = -1;         // ... of which finding and entering the player's folder
     double window_creation = -1;       // creating and showing the window
     double window_to_loop = -1;        // window created to the event loop
-    double gl_loader = -1;             // ... of which the GL extension loader
+    double gl_loader = -1;             // ... of which the GL extension loader (-1 when it follows the first frame)
     int after_window_round_trips = 0;  // ... round trips in it
     double after_window_round_trip_ms = 0;
     double loop_to_first_frame = -1;   // event loop to the end of the first buffer swap

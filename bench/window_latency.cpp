@@ -4,7 +4,9 @@
 // to the end of the game's process. Then more starts of both with the
 // start-up trace preloaded, which say where the time went, step by step
 // (kept apart from the timed starts, whose figure they must not touch).
-//   window_latency [runs]
+//   window_latency [runs] [game executable]
+// (by default this build's game; another build's, to compare two commits
+// in one run beside the same bare window).
 #include <X11/Xutil.h>
 #include <poll.h>
 #include <time.h>
@@ -135,6 +137,7 @@ static std::string spread(const std::vector<double>& values)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
+    const char* game_executable = argc > 2 ? argv[2] : DQ7_EXECUTABLE;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "window_latency: no X display\n");
@@ -145,7 +148,7 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         // Alternated, so that both meet the same load on the machine.
         start_once(display, BARE_WINDOW_EXECUTABLE, anything_shown, bare, random);
-        start_once(display, DQ7_EXECUTABLE, title_shown, game, random);
+        start_once(display, game_executable, title_shown, game, random);
     }
     char trace_folder[] = "/tmp/startup_trace_XXXXXX";
     if (!mkdtemp(trace_folder))
@@ -153,7 +156,7 @@ int main(int argc, char** argv)
     const std::string trace_file = std::string(trace_folder) + "/trace";
     for (int run = 0; run < runs; ++run) {
         start_once(display, BARE_WINDOW_EXECUTABLE, anything_shown, bare, random, trace_file);
-        start_once(display, DQ7_EXECUTABLE, title_shown, game, random, trace_file);
+        start_once(display, game_executable, title_shown, game, random, trace_file);
     }
     unlink(trace_file.c_str());
     rmdir(trace_folder);

@@ -80,6 +80,10 @@ if [[ -f build/web/dq7.js && -f build/web/dq7-single.js && -d tests/web/node_mod
   # Thirty seconds per wait: the browser's few tenths of a percent drift
   # by more than that over ten seconds.
   node bench/web/page_bench.mjs 9 30 | tee -a "$rows" >&2 || status=1
+  # Where the opening goes, step by step (module compiled, workers loaded,
+  # storage opened, window open, first frame), beside the floor page's.
+  echo "== opening_steps" >&2
+  node bench/web/opening_steps.mjs 9 | tee -a "$rows" >&2 || status=1
   # The single-thread build, as a page that cannot share memory runs it.
   echo "== page_bench (single-thread build)" >&2
   node bench/web/page_bench.mjs 9 30 single | tee -a "$rows" >&2 || status=1

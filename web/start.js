@@ -15,15 +15,6 @@ var Module = {
     dq7: page,
 };
 
-// Which build of the game the page runs: the threaded one where it may
-// share memory between threads (cross-origin isolated, with
-// SharedArrayBuffer); anywhere else (inside another site's frame, plain
-// http off localhost, browsers without shared memory) the single-thread
-// one, which plays the same game on the page's own thread.
-function gameBuild() {
-    return threadedBuildLacks() === '' ? 'dq7.js' : 'dq7-single.js';
-}
-
 // The reload through the service worker is tried once per tab. A frame
 // whose storage the browser blocks (another site's frame, with third-party
 // storage blocked) has no session storage either: it never reloads.
@@ -57,6 +48,9 @@ function gameStart() {
         return;
     }
     page.build = gameBuild();
+    // The records' database opens while the runtime's files come, rather
+    // than after them (storageMount).
+    storageOpenOnce();
     drawingStart();
     screenTextStart();
     const load = (blob) => {

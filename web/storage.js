@@ -73,23 +73,30 @@ function sameBytes(a, b) {
     return true;
 }
 
-// Opens the database before the game starts, so that no statement waits
-// for that. A browser that refuses it (storage blocked, a private window
-// that keeps none) still plays, from memory, and the page says so.
+// The database is open before the game starts, so that no statement waits
+// for that: asked for while the runtime's files come (gameStart), it is
+// waited for here, before the runtime's first statement, only where it has
+// not answered by then. A browser that refuses it (storage blocked, a
+// private window that keeps none) still plays, from memory, and the page
+// says so.
 function storageMount() {
     FS.mkdir(GAME_FOLDER);
+    storageOpenOnce();
+    if (storage.state !== 'opening')
+        return;
     addRunDependency('dq7-storage');
-    storageOpen(() => removeRunDependency('dq7-storage'));
+    storage.settled.then(() => removeRunDependency('dq7-storage'));
 }
 
-// The records without the game, where it cannot run: the records panel
-// lists, downloads and takes records all the same.
-function storageOpenAlone() {
+// Opens the database once: as the game starts, or alone where the game
+// cannot run (the records panel lists, downloads and takes records all
+// the same).
+function storageOpenOnce() {
     if (!storage.opened)
-        storageOpen(() => {});
+        storageOpen();
 }
 
-function storageOpen(done) {
+function storageOpen() {
     storage.opened = true;
     const ready = (state, why) => {
         if (storage.state !== 'opening')
@@ -98,7 +105,6 @@ function storageOpen(done) {
         if (state === 'unavailable')
             console.warn('dq7: no browser storage for the records:', why);
         storageShow();
-        done();
         storage.settle();
         recordsList();
         return true;

@@ -1,5 +1,6 @@
-// Whether this browser can run the game, asked before its runtime loads,
-// and the plain word to a player when it cannot: what the browser lacks,
+// Whether this browser can run the game and which build, asked in the
+// page's head before its runtime loads (so that only that build's files are
+// fetched), and the plain word to a player when it cannot: what the browser lacks,
 // in one sentence, and what to do. The records panel keeps working then
 // (storage.js opens the records without the runtime), so that no record is
 // trapped in a browser that cannot run the game.
@@ -37,6 +38,42 @@ function threadedBuildLacks() {
     return '';
 }
 
+// Which build of the game the page runs: the threaded one where it may
+// share memory between threads (cross-origin isolated, with
+// SharedArrayBuffer); anywhere else (inside another site's frame, plain
+// http off localhost, browsers without shared memory) the single-thread
+// one, which plays the same game on the page's own thread.
+function gameBuild() {
+    return threadedBuildLacks() === '' ? 'dq7.js' : 'dq7-single.js';
+}
+
+// Fetches the files of the build this page will run while the rest of the
+// page loads, and no other build's: called from the head (isolation.js)
+// once the page is known to stay as it is. Each preload is made as
+// start.js and the runtime ask for the file, or the browser fetches it
+// again: the script as a script, and for the threaded build's workers also
+// as a fetch (start.js hands them the page's copy); the module as a fetch,
+// which the runtime compiles as it streams in.
+function gamePreload() {
+    if (gameLacks())
+        return;
+    const build = gameBuild();
+    const files = [[build, 'script'], [build.replace(/\.js$/, '.wasm'), 'fetch']];
+    if (build === 'dq7.js')
+        files.push([build, 'fetch']);
+    for (const [file, as] of files) {
+        const link = document.createElement('link');
+        link.rel = 'preload';
+        link.href = file;
+        link.as = as;
+        if (as === 'fetch')
+            link.crossOrigin = 'anonymous';
+        if (file.endsWith('.wasm'))
+            link.type = 'application/wasm';
+        document.head.appendChild(link);
+    }
+}
+
 // What a player is told where the game cannot run: `lacks` as gameLacks()
 // gives it, or a sentence of its own.
 const SUPPORT_ADVICE = {
@@ -57,5 +94,5 @@ function gameCannotRun(lacksOrSentence) {
     page.cannotRun = true;
     setStatus(SUPPORT_ADVICE[lacksOrSentence] || lacksOrSentence);
     page.status.classList.add('cannot-run');
-    storageOpenAlone();
+    storageOpenOnce();
 }

@@ -64,6 +64,8 @@ try {
     const open = median(times.game), openBase = median(times.baseline), openFloor = median(times.floor);
     row('page opened to title visible (median of ' + RUNS + ')' + LABEL, `${open.toFixed(0)} ms (${(open / openBase).toFixed(2)} x baseline)`,
         `${openBase.toFixed(0)} ms`, '<= 1.5 x baseline');
+    row('page opened to title visible, beside the floor page (median of ' + RUNS + ')' + LABEL,
+        `${open.toFixed(0)} ms (${(open / openFloor).toFixed(2)} x floor)`, `${openFloor.toFixed(0)} ms`, '<= 1.5 x floor');
     row('the floor page opened: the game\'s module started on the page and three workers, no game (median of ' + RUNS + ')',
         `${openFloor.toFixed(0)} ms (${(openFloor / openBase).toFixed(2)} x baseline)`, `${openBase.toFixed(0)} ms`, '-');
     const wasm = fs.readFileSync(path.join(WEB_DIR, WASM));

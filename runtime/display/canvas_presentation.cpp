@@ -37,6 +37,9 @@ void presentation_window_created()
     window_created.store(1);
 }
 
+// The canvas needs no set-up after its first picture.
+void presentation_window_shown() {}
+
 // The canvas keeps the frame's size. The page reports a size only when
 // the browser left full screen by itself (Escape): the game is windowed
 // again.

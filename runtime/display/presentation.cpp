@@ -63,12 +63,22 @@ static void frame_check_timer(int)
 void presentation_window_created()
 {
     window_created.store(1);
+    platform_window_after(FRAME_CHECK_MS, frame_check_timer, 0);
+}
+
+// The extension loader looks up every entry point of every extension the
+// driver offers, a few milliseconds that the first picture would wait for.
+// That picture draws with OpenGL 1.1 alone (textures, vertex arrays) and
+// binds no framebuffer object while none is known to be available, so the
+// loader runs once it is shown; hardware images, the one user of the
+// extensions, come later still.
+void presentation_window_shown()
+{
     GLenum glew_result = glewInit();
     if (glew_result != GLEW_OK)
         alert_text(reinterpret_cast<const char*>(glewGetErrorString(glew_result)));
     if (glewIsSupported("GL_EXT_framebuffer_object"))
         framebuffer_objects_available.store(1);
-    platform_window_after(FRAME_CHECK_MS, frame_check_timer, 0);
 }
 
 void window_reshaped(int32_t width, int32_t height)

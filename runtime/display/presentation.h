@@ -8,7 +8,8 @@
 #include "runtime/display/fullscreen_cycle.h"
 
 // Window event handlers.
-void presentation_window_created();  // GL set-up and the lost-frame check
+void presentation_window_created();  // the lost-frame check
+void presentation_window_shown();    // GL set-up the first frame does without
 void present_frame();                // the window asks for its picture: draws and swaps
 void window_reshaped(int32_t width, int32_t height);
 // Forgets every GL setting the drawing code remembers (start-up of the

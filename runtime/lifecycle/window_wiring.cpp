@@ -18,6 +18,7 @@ void window_run(int argc, char** argv)
     key_intake_on_fullscreen_key(presentation_fullscreen_key);
     window_handlers handlers;
     handlers.created = presentation_window_created;
+    handlers.shown = presentation_window_shown;
     handlers.draw = present_frame;
     handlers.reshaped = window_reshaped;
     // The close control only records the request; the display loop thread

@@ -35,6 +35,9 @@ enum window_key : int32_t {
 // kind of event; the backend knows nothing of what they do.
 struct window_handlers {
     void (*created)() = nullptr;                           // the window and its GL context exist
+    // The first frame is on the screen (or the window waited long enough
+    // for one): set-up that the first picture does not need runs here.
+    void (*shown)() = nullptr;
     void (*draw)() = nullptr;                              // the window asks for its picture
     void (*reshaped)(int32_t width, int32_t height) = nullptr;
     void (*closed)() = nullptr;                            // the close control was used

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "runtime/screen/palettes.h"
 #include "runtime/errors/error_raise.h"
@@ -24,8 +25,13 @@ void font_tables_init()
     }
 }
 
-// Records in chunks of IMAGE_CHUNK that are never moved or freed.
+// Records in chunks of IMAGE_CHUNK that are never moved or freed. A
+// chunk's memory is taken whole but each record is made (zeroed) when its
+// slot is first taken: a chunk is most of a megabyte, which the system
+// would otherwise map page by page at start-up for a program that uses a
+// dozen slots. Records at or past slots_used are not objects yet.
 static screen_image** image_chunks = nullptr;
+static_assert(std::is_trivially_destructible_v<screen_image>, "a record is made afresh over the one it replaces");
 static int32_t image_chunk_count = 0;
 static int32_t slots_used = 0;
 static int32_t* released = nullptr;
@@ -48,7 +54,7 @@ static void image_table_grow()
     if (!chunks)
         error_raise(502);
     image_chunks = chunks;
-    image_chunks[image_chunk_count] = new (std::nothrow) screen_image[IMAGE_CHUNK];
+    image_chunks[image_chunk_count] = static_cast<screen_image*>(std::malloc(IMAGE_CHUNK * sizeof(screen_image)));
     if (!image_chunks[image_chunk_count])
         error_raise(502);
     ++image_chunk_count;
@@ -58,9 +64,7 @@ void image_table_init()
 {
     if (image_chunk_count == 0)
         image_table_grow();
-    for (int32_t chunk = 0; chunk < image_chunk_count; ++chunk)
-        for (int32_t i = 0; i < IMAGE_CHUNK; ++i)
-            image_chunks[chunk][i] = screen_image{};
+    // Every slot is unused again; each is zeroed when it is next taken.
     slots_used = 0;
     released_count = 0;
     // Slots 0 and 1 never hold an image: handle -1 and index 1 name nothing.
@@ -79,6 +83,7 @@ int32_t image_slot_new()
         if (slots_used == image_chunk_count * IMAGE_CHUNK)
             image_table_grow();
         index = slots_used++;
+        new (image_at(index)) screen_image{};
     }
     image_at(index)->valid = 1;
     return index;

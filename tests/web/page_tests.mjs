@@ -286,6 +286,51 @@ test('a host without the isolation headers: the page\'s service worker adds them
     }
 });
 
+// The page fetches its build's script and module while it loads, and
+// only that build's: the threaded build where it may share memory, the
+// single-thread build where it may not (SharedArrayBuffer taken away, as
+// in a browser without it). Every preload must be one that the page then
+// uses: Chromium warns on the console of a preload that nothing took
+// within a few seconds of the load event, which the test waits out. The
+// service worker's own fetches (it keeps every file of both builds for
+// offline play) are not the page's.
+test('the page fetches the script and module of the build it runs, none of the other build\'s, and uses every preload', async () => {
+    const cases = [
+        { build: 'threaded', single: false, fetched: ['dq7.js', 'dq7.wasm'], not: ['dq7-single.js', 'dq7-single.wasm'] },
+        { build: 'single-thread', single: true, fetched: ['dq7-single.js', 'dq7-single.wasm'],
+          not: ['dq7.js', 'dq7.wasm', 'dq7.worker.js'] },
+    ];
+    for (const c of cases) {
+        const other = await browserStart();
+        try {
+            if (c.single)
+                await other.context.addInitScript(() => { delete window.SharedArrayBuffer; });
+            const fetched = [];
+            other.context.on('request', (request) => {
+                if (!request.serviceWorker())
+                    fetched.push(new URL(request.url()).pathname.slice(1));
+            });
+            const page = await other.context.newPage();
+            const preloadWarnings = [];
+            page.on('console', (message) => {
+                if (/preload/i.test(message.text()))
+                    preloadWarnings.push(message.text());
+            });
+            await page.goto(server.url);
+            await waitForRow(page, 2, '2 - new save play data', 30000);
+            assert.equal(await page.evaluate(() => typeof SharedArrayBuffer === 'function'), !c.single);
+            await sleep(5000);
+            for (const file of c.fetched)
+                assert.ok(fetched.includes(file), `${c.build} build: ${file} was not fetched (${fetched.join(', ')})`);
+            for (const file of c.not)
+                assert.ok(!fetched.includes(file), `${c.build} build: ${file} was fetched`);
+            assert.deepEqual(preloadWarnings, [], `${c.build} build: a preload went unused`);
+        } finally {
+            await other.close();
+        }
+    }
+});
+
 test('the page\'s favicon and web app icons are the desktop\'s icon pictures', async () => {
     const page = await browser.context.newPage();
     try {

@@ -92,9 +92,10 @@ static void reshaped(int width, int height)
 
 // What the desktop learns about the window (class, process, icon: on X11
 // the icon alone is a third of a megabyte for the server to take in) is
-// needed soon but not for the window's first picture. It is told once,
-// after the first frame is on the screen, or a little later than a first
-// frame would come when none comes (a program that opens with a dialog).
+// needed soon but not for the window's first picture, nor is the rest of
+// the GL set-up (the shown handler). Both follow once, after the first
+// frame is on the screen, or a little later than a first frame would come
+// when none comes (a program that opens with a dialog).
 // Window thread only, like these flags.
 static bool frame_swapped = false;
 static bool first_frame_followed = false;
@@ -105,6 +106,8 @@ static void first_frame_follow_up()
     if (first_frame_followed)
         return;
     first_frame_followed = true;
+    if (handlers.shown)
+        handlers.shown();
     platform_window_identity_set();
 }
 

@@ -47,6 +47,8 @@ void platform_window_run(int, char**, const char* title, const window_handlers& 
     handlers.reshaped(WINDOW_WIDTH, WINDOW_HEIGHT);
     EM_ASM({ Module.dq7.windowOpen(UTF8ToString($0)); }, title);
     draw_now();
+    if (handlers.shown)
+        handlers.shown();
     // The main thread goes back to the browser's event loop; the runtime
     // stays alive for the workers and the page's events.
     emscripten_exit_with_live_runtime();
