@@ -302,12 +302,30 @@ async function engineRound(tab, cash) {
     return after;
 }
 
-// The portal's frame once its game shows the title, focused.
-async function framedTitle(tab) {
-    const inner = await tab.frame();
-    await titleShown(inner, 40000);
-    await inner.focus('#screen');
-    return inner;
+// The portal's frame once its game shows the title, focused. Firefox now
+// and then refuses the frame's load that the game's service worker is to
+// answer, as it does a browser-started one (see browserLoad() in play.mjs):
+// its network-error page (corruptedContentError) in the frame. The test
+// says so and loads the portal once more, as a player would; any other
+// failure, or a second refusal, fails.
+async function framedTitle(t, tab) {
+    for (let attempt = 0; ; ++attempt) {
+        const inner = await tab.frame();
+        const shown = await eventually(async () => {
+            if ((await inner.rows())[2] === TITLE[2])
+                return 'the title';
+            const url = await inner.evaluate(() => document.URL).catch(() => '');
+            return url.startsWith('about:neterror') ? url : '';
+        }, 'the framed game did not show its title', 40000, 200);
+        if (shown === 'the title') {
+            await inner.focus('#screen');
+            return inner;
+        }
+        if (attempt > 0 || !/[?&]e=corruptedContentError/.test(shown))
+            throw new Error(`the framed game did not show its title: the frame shows ${shown}`);
+        t.diagnostic(`Firefox refused the frame's load answered by the service worker (${shown.split('&')[0]}); the portal loaded again`);
+        await browserLoad(t, () => tab.reload());
+    }
 }
 
 // The same page told to take the single-thread build: SharedArrayBuffer
@@ -342,7 +360,7 @@ for (const engine of ENGINES) {
             assert.deepEqual(await buildOf(threaded), { build: 'dq7.js', isolated: true });
             const tab = await browser.open();
             await browserLoad(t, () => tab.goto(portal.url));
-            let inner = await framedTitle(tab);
+            let inner = await framedTitle(t, tab);
             assert.deepEqual(await buildOf(inner), { build: 'dq7-single.js', isolated: false });
             assert.equal(await inner.evaluate(() => document.getElementById('status').textContent), '',
                          'the frame shows a message');
@@ -375,12 +393,12 @@ for (const engine of ENGINES) {
 
             // The portal reloaded: the frame's game loads the record again.
             await browserLoad(t, () => tab.reload());
-            inner = await framedTitle(tab);
+            inner = await framedTitle(t, tab);
             assert.equal(await playLoadRecord(inner, 'portal'), `total cash: ${cash} $`);
 
             // Error 76's dialog, answered No: the end, and Start again.
             await browserLoad(t, () => tab.reload());
-            inner = await framedTitle(tab);
+            inner = await framedTitle(t, tab);
             await errorDialogToEnd(inner);
             await titleShown(inner);
             await noViolations(tab, inner);
