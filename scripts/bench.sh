@@ -90,6 +90,8 @@ if [[ -f build/web/dq7.js && -f build/web/dq7-single.js && -d tests/web/node_mod
   # The same page on a phone (its viewport, touch, the CPU slowed 4x).
   echo "== phone_bench" >&2
   node bench/web/phone_bench.mjs 9 30 | tee -a "$rows" >&2 || status=1
+  echo "== phone_bench (single-thread build)" >&2
+  node bench/web/phone_bench.mjs 9 30 single | tee -a "$rows" >&2 || status=1
   # Opened to the title (cold, warm) and key to screen in each engine:
   # Chromium, Firefox and WebKit (tests/web/engines.mjs), each beside the
   # baseline page in the same browser.

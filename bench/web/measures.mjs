@@ -99,3 +99,15 @@ export async function inputToScreen(page, text, row, events, send, gap) {
         return drawn && drawn.length ? drawn[drawn.length - 1] - t : Infinity;
     }), text);
 }
+
+// Makes every page of `context` run without SharedArrayBuffer, as a page
+// that cannot share memory does, so that it runs the single-thread build.
+// Deleting the global is not enough in a mobile context: chromium puts it
+// back once the document is isolated, after the init script ran; a
+// property that cannot be changed stays.
+export async function withoutSharedMemory(context) {
+    await context.addInitScript(() => {
+        delete window.SharedArrayBuffer;
+        Object.defineProperty(window, 'SharedArrayBuffer', { value: undefined, configurable: false, writable: false });
+    });
+}

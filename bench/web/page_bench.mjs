@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium } from '../../tests/web/node_modules/playwright-core/index.mjs';
-import { median, percentile, row, idleCpu, watchTitle, openedToTitle, inputToScreen } from './measures.mjs';
+import { median, percentile, row, idleCpu, watchTitle, openedToTitle, inputToScreen, withoutSharedMemory } from './measures.mjs';
 import { SOURCE_DIR, WEB_DIR, CHROMIUM, CHROMIUM_ARGS, serve, sleep, eventually, type, screenRows,
          waitForText } from '../../tests/web/harness.mjs';
 
@@ -53,7 +53,7 @@ const browser = await chromium.connect(server.wsEndpoint());
 try {
     const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
     if (SINGLE)
-        await context.addInitScript(() => { delete window.SharedArrayBuffer; });
+        await withoutSharedMemory(context);
     const tab = await tabOpen(context);
     // Page opened to title visible, taking the pages in turn.
     const times = { game: [], baseline: [], floor: [] };
@@ -61,6 +61,10 @@ try {
         for (const [name, url] of [['game', game.url], ['baseline', baseline.url], ['floor', floor.url]])
             times[name].push(await openedToTitle(tab, url));
     }
+    await openedToTitle(tab, game.url);
+    const build = await tab.evaluate(() => page.build);
+    if (build !== (SINGLE ? 'dq7-single.js' : 'dq7.js'))
+        throw new Error(`the page ran ${build}`);
     const open = median(times.game), openBase = median(times.baseline), openFloor = median(times.floor);
     row('page opened to title visible (median of ' + RUNS + ')' + LABEL, `${open.toFixed(0)} ms (${(open / openBase).toFixed(2)} x baseline)`,
         `${openBase.toFixed(0)} ms`, '<= 1.5 x baseline');

@@ -6,24 +6,31 @@
 // (warm), the bytes a first visit transfers, a typed character (as a phone
 // keyboard puts it in) to the screen, and the browser's CPU at the title
 // and at INPUT with the key bar shown (that one at 1x). Prints ROW|figure|measured|baseline|goal
-// lines for scripts/bench.sh's table. Usage: node phone_bench.mjs [RUNS] [IDLE_SECONDS]
+// lines for scripts/bench.sh's table. Usage: node phone_bench.mjs [RUNS] [IDLE_SECONDS] [single]
+// ("single": the single-thread build, as a phone's page that cannot share
+// memory runs it, an in-app browser's say: SharedArrayBuffer taken away
+// before the page's scripts run; its figures are labelled so).
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { chromium } from '../../tests/web/node_modules/playwright-core/index.mjs';
-import { median, percentile, row, idleCpu, watchTitle, openedToTitle, inputToScreen } from './measures.mjs';
+import { median, percentile, row, idleCpu, watchTitle, openedToTitle, inputToScreen, withoutSharedMemory } from './measures.mjs';
 import { SOURCE_DIR, WEB_DIR, CHROMIUM, CHROMIUM_ARGS, PHONE, serve, sleep, eventually, tap, phoneType,
          waitForText } from '../../tests/web/harness.mjs';
 
 const RUNS = Number(process.argv[2] || 5);
 const IDLE_SECONDS = Number(process.argv[3] || 10);
 const THROTTLE = 4;
+const SINGLE = process.argv[4] === 'single';
+const LABEL = SINGLE ? ' [single-thread build]' : '';
 
 const kib = (bytes) => `${(bytes / 1024).toFixed(0)} KiB`;
 
 // A tab of the phone, throttled, that notes the first moment the title row
 // reads as the title (in the page's clock, from its navigation's start).
 async function phoneTab(context) {
+    if (SINGLE)
+        await withoutSharedMemory(context);
     const tab = await context.newPage();
     await watchTitle(tab);
     const cdp = await context.newCDPSession(tab);
@@ -67,6 +74,8 @@ try {
             const finished = [];
             context.on('requestfinished', (request) => finished.push(request));
             cold[name].push(await phoneOpened(tab, url));
+            if (name === 'game' && SINGLE && (await tab.evaluate(() => page.build)) !== 'dq7-single.js')
+                throw new Error('the page did not run the single-thread build');
             if (name === 'game' && !firstVisit) {
                 await eventually(() => tab.evaluate(() => navigator.serviceWorker.controller !== null),
                                  'the service worker never took the page');
@@ -82,7 +91,7 @@ try {
             await context.close();
         }
     }
-    row(`phone, 4x slower CPU: page opened to title from the server, cold (median of ${RUNS})`,
+    row(`phone, 4x slower CPU: page opened to title from the server, cold (median of ${RUNS})${LABEL}`,
         `${median(cold.game).toFixed(0)} ms`, `${median(cold.baseline).toFixed(0)} ms`, '<= 1000 ms');
 
     // What a first visit transfers, as the server sends it (no
@@ -103,7 +112,7 @@ try {
             gz += Math.max(0, r.body) + r.headers;
         }
     }
-    row(`first visit: bytes transferred (${firstVisit.length} responses, ${bodies} with a body)`,
+    row(`first visit: bytes transferred (${firstVisit.length} responses, ${bodies} with a body)${LABEL}`,
         `${kib(plain)} (${kib(gz)} gzipped)`, '-', '-');
 
     // Warm: the page from the service worker's cache, in one profile.
@@ -117,7 +126,7 @@ try {
         warm.push(await phoneOpened(tab, game.url));
         warmBase.push(await phoneOpened(tab, baseline.url));
     }
-    row(`phone, 4x slower CPU: page opened to title from the offline cache, warm (median of ${RUNS})`,
+    row(`phone, 4x slower CPU: page opened to title from the offline cache, warm (median of ${RUNS})${LABEL}`,
         `${median(warm).toFixed(0)} ms`, `${median(warmBase).toFixed(0)} ms (HTTP cache)`, '<= 500 ms');
 
     // CPU while waiting with the key bar shown, beside the baseline page
@@ -144,16 +153,16 @@ try {
     await tab.throttle(1);
     const idleBase = (idleBefore + (await baselineIdle())) / 2;
     for (const [name, cpu] of waits)
-        row(`phone: browser CPU at ${name} with the key bar shown (${IDLE_SECONDS} s)`,
+        row(`phone: browser CPU at ${name} with the key bar shown (${IDLE_SECONDS} s)${LABEL}`,
             `${cpu.toFixed(2)} % of a core (+${(cpu - idleBase).toFixed(2)})`, `${idleBase.toFixed(2)} %`, '<= baseline + 1 %');
 
     await tab.throttle(THROTTLE);
     await phoneOpened(tab, baseline.url);
     await tab.focus('#screen');
     const baseLatencies = await keyedToScreen(tab, text, 2);
-    row(`phone, 4x slower CPU: typed character to screen, median (${latencies.length} characters)`,
+    row(`phone, 4x slower CPU: typed character to screen, median (${latencies.length} characters)${LABEL}`,
         `${median(latencies).toFixed(1)} ms`, `${median(baseLatencies).toFixed(1)} ms (keys)`, '<= 16.7 ms');
-    row(`phone, 4x slower CPU: typed character to screen, p95 (${latencies.length} characters)`,
+    row(`phone, 4x slower CPU: typed character to screen, p95 (${latencies.length} characters)${LABEL}`,
         `${percentile(latencies, 0.95).toFixed(1)} ms`, `${percentile(baseLatencies, 0.95).toFixed(1)} ms (keys)`, '<= 33 ms');
     await context.close();
 } finally {

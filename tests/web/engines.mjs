@@ -14,12 +14,21 @@
 //   await tab.goto(url); await tab.reload();    // loads the browser starts
 //   await browser.setOffline(true);             // where the driver can
 //   await tab.violations();                     // securitypolicyviolation events seen
+//   const inner = await tab.frame();            // the page's iframe, as a tab
 //   await browser.close();
 //
 // `browser.cannot` names, per step a driver cannot do, the reason (a test
 // skips that step with it).
+//
+// engineStart(name, { lanHost: true }) makes the browser take LAN_HOST for
+// a name of the loopback address, as a machine's LAN name is to a player
+// on that network: a page served over plain http under it is not a secure
+// context. Every other name resolves nowhere (Chromium, Firefox) or is
+// refused by a proxy on the loopback address (WebKit), so nothing leaves
+// the machine.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
@@ -30,6 +39,7 @@ export const ENGINES = ['chromium', 'firefox', 'webkit'];
 export const FIREFOX = process.env.DQ7_FIREFOX || '/usr/bin/firefox-esr';
 export const WEBKIT_DRIVER = process.env.DQ7_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
 const VIEWPORT = { width: 1280, height: 1000 };
+export const LAN_HOST = 'dq7-lan.test';
 
 // Key names as the tests write them (Playwright's), to WebDriver's key
 // values, which BiDi and classic WebDriver share.
@@ -116,10 +126,15 @@ function tabCommon(tab) {
 
 // ---- Chromium ----
 
-async function chromiumStart() {
+// LAN_HOST to 127.0.0.1 and nothing else: every other name fails to
+// resolve.
+const CHROMIUM_LAN = `--host-resolver-rules=MAP ${LAN_HOST} 127.0.0.1, MAP * ~NOTFOUND, EXCLUDE 127.0.0.1`;
+
+async function chromiumStart({ lanHost = false } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-chromium-'));
     const context = await chromium.launchPersistentContext(profile, {
-        executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS, viewport: VIEWPORT,
+        executablePath: CHROMIUM, headless: true, args: lanHost ? [...CHROMIUM_ARGS, CHROMIUM_LAN] : CHROMIUM_ARGS,
+        viewport: VIEWPORT,
     });
     await context.addInitScript(`(${WATCH_VIOLATIONS})()`);
     for (const blank of context.pages())
@@ -133,6 +148,15 @@ async function chromiumStart() {
         displayedPixels: async (selector) => pngToRgb(await page.locator(selector).screenshot()),
         focus: (selector) => page.focus(selector),
         close: () => page.close(),
+        async frame() {
+            const frame = await eventually(() => page.frames().find((f) => f.parentFrame() === page.mainFrame()),
+                                           'the page has no frame', 10000);
+            return tabCommon({
+                evaluate: async (fn, ...args) => parsed(await frame.evaluate(new Function(pageCall(fn, args)))),
+                press: (combo) => page.keyboard.press(combo === ' ' ? 'Space' : combo),
+                focus: (selector) => frame.focus(selector),
+            });
+        },
     });
     return {
         name: 'chromium',
@@ -221,11 +245,26 @@ class BidiConnection {
     }
 }
 
+// LAN_HOST, and every other name, resolved to 127.0.0.1; no lookup over
+// DNS-over-HTTPS, and plain http not tried over https first (which would
+// make the page's first request another one).
+const FIREFOX_LAN_PREFS = {
+    'network.dns.forceResolve': '127.0.0.1',
+    'network.trr.mode': 5,
+    'dom.security.https_first': false,
+    'dom.security.https_first_schemeless': false,
+};
+
 // `webAssembly: false` starts the browser with WebAssembly turned off,
-// as a player or an administrator may have it.
-async function firefoxStart({ webAssembly = true } = {}) {
+// as a player or an administrator may have it; `sharedArrayBuffer: false`
+// with shared memory turned off, as a browser without SharedArrayBuffer.
+async function firefoxStart({ webAssembly = true, sharedArrayBuffer = true, lanHost = false } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-firefox-'));
-    const prefs = webAssembly ? FIREFOX_PREFS : { ...FIREFOX_PREFS, 'javascript.options.wasm': false };
+    const prefs = { ...FIREFOX_PREFS, ...(lanHost ? FIREFOX_LAN_PREFS : {}) };
+    if (!webAssembly)
+        prefs['javascript.options.wasm'] = false;
+    if (!sharedArrayBuffer)
+        prefs['javascript.options.shared_memory'] = false;
     fs.writeFileSync(path.join(profile, 'user.js'), Object.entries(prefs)
         .map(([key, value]) => `user_pref(${JSON.stringify(key)}, ${JSON.stringify(value)});\n`).join(''));
     const child = spawn(FIREFOX, ['--headless', '--no-remote', '--profile', profile, '--remote-debugging-port', '0',
@@ -290,6 +329,17 @@ async function firefoxStart({ webAssembly = true } = {}) {
         async close() {
             tabs.delete(context);
             await bidi.send('browsingContext.close', { context });
+        },
+        // The frame's document runs the function; the keys go to the tab,
+        // which sends them to the focused element, in the frame or not.
+        async frame() {
+            const child = await eventually(async () => {
+                const { contexts: [top] } = await bidi.send('browsingContext.getTree', { root: context, maxDepth: 1 });
+                return top.children?.[0]?.context;
+            }, 'the page has no frame', 10000);
+            const inner = wrap(child);
+            inner.press = this.press;
+            return inner;
         },
     });
     let first = contexts[0].context;
@@ -370,10 +420,43 @@ export function miniBrowserPath() {
     throw new Error('no MiniBrowser found (package webkit2gtk-driver)');
 }
 
+// An http proxy on the loopback address that sends what is asked of
+// LAN_HOST or of the loopback address to the same port of 127.0.0.1, and
+// refuses everything else (and every tunnel): WebKitWebDriver has no
+// mapping of names, but takes a proxy for every request of the browser.
+async function loopbackProxy() {
+    const loopback = new Set([LAN_HOST, '127.0.0.1', 'localhost']);
+    const server = http.createServer((request, response) => {
+        let url;
+        try {
+            url = new URL(request.url);
+        } catch {
+            response.writeHead(400).end();
+            return;
+        }
+        if (url.protocol !== 'http:' || !loopback.has(url.hostname)) {
+            response.writeHead(502, { 'Content-Type': 'text/plain' }).end('refused: not the loopback address\n');
+            return;
+        }
+        const upstream = http.request({
+            host: '127.0.0.1', port: url.port || 80, path: url.pathname + url.search, method: request.method,
+            headers: request.headers,
+        }, (answer) => {
+            response.writeHead(answer.statusCode, answer.headers);
+            answer.pipe(response);
+        });
+        upstream.on('error', () => response.destroy());
+        request.pipe(upstream);
+    });
+    server.on('connect', (request, socket) => socket.destroy());
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    return { address: `127.0.0.1:${server.address().port}`, stop: () => server.close() };
+}
+
 // `sharedArrayBuffer`: turns on JavaScriptCore's SharedArrayBuffer, which
 // Safari exposes to cross-origin isolated pages and WebKitGTK as shipped
 // does not, so that WebKit plays as Safari does (false: WebKitGTK as it is).
-async function webkitStart({ sharedArrayBuffer = true } = {}) {
+async function webkitStart({ sharedArrayBuffer = true, lanHost = false } = {}) {
     const x = await xvfbStart();
     const port = await freePort();
     const env = { ...process.env, DISPLAY: x.display, GDK_BACKEND: 'x11', WEBKIT_DISABLE_COMPOSITING_MODE: '1',
@@ -404,36 +487,51 @@ async function webkitStart({ sharedArrayBuffer = true } = {}) {
             return false;
         }
     }, `WebKitWebDriver did not start: ${driverLog}`, 15000, 100);
-    const { sessionId } = await call('POST', '/session', {
-        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: miniBrowserPath(), args: ['--automation'] } } },
-    });
+    const capabilities = { 'webkitgtk:browserOptions': { binary: miniBrowserPath(), args: ['--automation'] } };
+    const proxy = lanHost ? await loopbackProxy() : null;
+    if (proxy)
+        capabilities.proxy = { proxyType: 'manual', httpProxy: proxy.address, sslProxy: proxy.address };
+    const { sessionId } = await call('POST', '/session', { capabilities: { alwaysMatch: capabilities } });
     const s = (url) => `/session/${sessionId}${url}`;
     await call('POST', s('/window/rect'), { width: VIEWPORT.width, height: VIEWPORT.height });
-    // Classic WebDriver runs everything in one current tab: a command for
-    // another switches to it first.
+    // Classic WebDriver runs everything in one current tab, and in one
+    // document of it (the tab's or its frame's): a command for another
+    // switches to it first. A load of the tab's page leaves the frame.
     let current = await call('GET', s('/window'));
     let first = current;
-    const on = async (handle) => {
+    let inFrame = false;
+    const on = async (handle, frame = false) => {
         if (current !== handle) {
             await call('POST', s('/window'), { handle });
             current = handle;
+            inFrame = false;
+        }
+        if (frame && !inFrame) {
+            const element = await call('POST', s('/element'), { using: 'css selector', value: 'iframe' });
+            await call('POST', s('/frame'), { id: element });
+            inFrame = true;
+        } else if (!frame && inFrame) {
+            await call('POST', s('/frame'), { id: null });
+            inFrame = false;
         }
     };
-    const execute = async (handle, fn, args) => {
-        await on(handle);
+    const execute = async (handle, fn, args, frame = false) => {
+        await on(handle, frame);
         return parsed(await call('POST', s('/execute/sync'), { script: pageCall(fn, args), args: [] }));
     };
-    const watch = (handle) => execute(handle, new Function(`(${WATCH_VIOLATIONS})()`), []);
+    const watch = (handle, frame = false) => execute(handle, new Function(`(${WATCH_VIOLATIONS})()`), [], frame);
     const wrap = (handle) => tabCommon({
         handle,
         async goto(url) {
             await on(handle);
             await call('POST', s('/url'), { url });
+            inFrame = false;
             await watch(handle).catch(() => {});
         },
         async reload() {
             await on(handle);
             await call('POST', s('/refresh'), {});
+            inFrame = false;
             await watch(handle).catch(() => {});
         },
         evaluate: (fn, ...args) => execute(handle, fn, args),
@@ -448,10 +546,30 @@ async function webkitStart({ sharedArrayBuffer = true } = {}) {
             const id = element['element-6066-11e4-a52e-4f735466cecf'];
             return pngToRgb(Buffer.from(await call('GET', s(`/element/${id}/screenshot`)), 'base64'));
         },
+        // The session's last window is kept, blank, for the next open():
+        // a session without windows takes no more commands.
         async close() {
             await on(handle);
+            if ((await call('GET', s('/window/handles'))).length === 1) {
+                await call('POST', s('/url'), { url: 'about:blank' });
+                first = handle;
+                return;
+            }
             await call('DELETE', s('/window'));
             current = null;
+        },
+        // The page's iframe: its document runs the function (watched for
+        // policy violations from the moment it is first reached); the keys
+        // go to the focused element, in the frame or not.
+        async frame() {
+            await eventually(() => execute(handle, () => document.querySelector('iframe') !== null, []),
+                             'the page has no frame', 10000);
+            await watch(handle, true);
+            const tab = this;
+            return tabCommon({
+                evaluate: (fn, ...args) => execute(handle, fn, args, true),
+                press: (combo) => tab.press(combo),
+            });
         },
     });
     return {
@@ -462,8 +580,12 @@ async function webkitStart({ sharedArrayBuffer = true } = {}) {
         async open(url) {
             let handle = first;
             first = null;
-            if (!handle)
+            if (!handle) {
+                // A new window is opened from an open one.
+                if (current === null)
+                    await on((await call('GET', s('/window/handles')))[0]);
                 handle = (await call('POST', s('/window/new'), { type: 'tab' })).handle;
+            }
             const tab = wrap(handle);
             if (url)
                 await tab.goto(url);
@@ -478,6 +600,7 @@ async function webkitStart({ sharedArrayBuffer = true } = {}) {
             } catch {}
             driver.kill();
             x.stop();
+            proxy?.stop();
         },
     };
 }

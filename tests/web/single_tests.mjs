@@ -1,13 +1,14 @@
-// The page where it cannot be cross-origin isolated, in Debian's chromium
-// (headless): it runs the single-thread build at once and plays the same
-// game. Embedded in an iframe of a page of another origin that sends no
-// isolation headers (another port of the loopback address), as a games
-// portal shows it; served over plain http
-// under a host name other than localhost (not a secure context), which
-// chromium maps to the loopback address (--host-resolver-rules), so no
+// The page where it cannot be cross-origin isolated: it runs the
+// single-thread build at once and plays the same game. Embedded in an
+// iframe of a page of another origin that sends no isolation headers
+// (another port of the loopback address), as a games portal shows it;
+// served over plain http under a host name other than localhost (not a
+// secure context), which the browser maps to the loopback address, so no
 // traffic leaves the machine; one tab of each build on the same records;
-// offline after one visit.
-import { test, before, after } from 'node:test';
+// offline after one visit. In Debian's chromium (headless), and then in
+// Firefox's engine and WebKit's (engines.mjs), where any
+// securitypolicyviolation event fails a test.
+import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -17,7 +18,11 @@ import {
     WEB_DIR, CHROMIUM, CHROMIUM_ARGS, serve, screenRows, waitForRow, waitForText, canvasPixels, storedFile, eventually,
     singles, sleep,
 } from './harness.mjs';
-import { TITLE, newRecord as playNewRecord, loadRecord as playLoadRecord, playRound } from './play.mjs';
+import { TITLE, newRecord as playNewRecord, loadRecord as playLoadRecord, playRound, errorDialogToEnd, browserLoad }
+    from './play.mjs';
+import { engineStart, titleShown, LAN_HOST as ENGINE_LAN_HOST } from './engines.mjs';
+
+const ENGINES = (process.env.DQ7_ENGINES || 'firefox,webkit').split(',').filter((e) => e !== 'chromium');
 
 // Names that chromium resolves to 127.0.0.1 and nothing else; every other
 // name fails to resolve, so nothing can reach beyond the machine.
@@ -272,3 +277,217 @@ test('Pause holds the single-thread build until a key, which it takes; Ctrl+Paus
     assert.equal(timers, 0, 'a step of the ended game still ran');
     await tab.close();
 });
+
+// ---- The same in Firefox's engine and WebKit's ----
+//
+// Each engine's browser (engines.mjs) runs with SharedArrayBuffer, as the
+// threaded build needs, and maps LAN_HOST to the loopback address: Firefox
+// resolves every name to 127.0.0.1 (network.dns.forceResolve), and WebKit,
+// whose driver has no mapping of names, sends every request to a proxy on
+// the loopback address that forwards only LAN_HOST's and the loopback
+// address's. Offline the page runs in a browser without shared memory
+// (Firefox with it turned off, WebKit as Debian ships it), where the
+// single-thread build is the one it has.
+
+async function noViolations(...tabs) {
+    for (const tab of tabs)
+        assert.deepEqual(await tab.violations(), [], 'Content-Security-Policy violations');
+}
+
+// A round's total cash, checked as round() does.
+async function engineRound(tab, cash) {
+    const after = await playRound(tab);
+    const half = cash / 2;
+    assert.ok([0, 5, 50, 75, 100, 250].some((m) => half + half * m === after), `cash after the round: ${after}`);
+    return after;
+}
+
+// The portal's frame once its game shows the title, focused. Firefox now
+// and then refuses the frame's load that the game's service worker is to
+// answer, as it does a browser-started one (see browserLoad() in play.mjs):
+// its network-error page (corruptedContentError) in the frame. The test
+// says so and loads the portal once more, as a player would; any other
+// failure, or a second refusal, fails.
+async function framedTitle(t, tab) {
+    for (let attempt = 0; ; ++attempt) {
+        const inner = await tab.frame();
+        const shown = await eventually(async () => {
+            if ((await inner.rows())[2] === TITLE[2])
+                return 'the title';
+            const url = await inner.evaluate(() => document.URL).catch(() => '');
+            return url.startsWith('about:neterror') ? url : '';
+        }, 'the framed game did not show its title', 40000, 200);
+        if (shown === 'the title') {
+            await inner.focus('#screen');
+            return inner;
+        }
+        if (attempt > 0 || !/[?&]e=corruptedContentError/.test(shown))
+            throw new Error(`the framed game did not show its title: the frame shows ${shown}`);
+        t.diagnostic(`Firefox refused the frame's load answered by the service worker (${shown.split('&')[0]}); the portal loaded again`);
+        await browserLoad(t, () => tab.reload());
+    }
+}
+
+// The same page told to take the single-thread build: SharedArrayBuffer
+// taken away before its scripts run, by a script of its own origin (the
+// page's policy lets no other run), since WebKit's driver cannot run one
+// at a document's start. Same origin, same records, same isolation.
+const singleFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-single-page-'));
+fs.cpSync(WEB_DIR, singleFolder, { recursive: true });
+fs.writeFileSync(path.join(singleFolder, 'no-shared-memory.js'), 'delete window.SharedArrayBuffer;\n');
+{
+    const index = fs.readFileSync(path.join(WEB_DIR, 'index.html'), 'utf8');
+    const first = index.indexOf('<script src=');
+    assert.ok(first > 0, 'the page has no script');
+    fs.writeFileSync(path.join(singleFolder, 'single.html'),
+                     index.slice(0, first) + '<script src="no-shared-memory.js"></script>\n' + index.slice(first));
+}
+after(() => fs.rmSync(singleFolder, { recursive: true, force: true }));
+
+for (const engine of ENGINES) {
+    describe(engine, () => {
+        let browser;
+        before(async () => {
+            browser = await engineStart(engine, { lanHost: true });
+        });
+        after(async () => {
+            await browser?.close();
+        });
+
+        test(`${engine}: embedded in another origin's page: the single-thread build plays; title as the threaded build's, record, round, reload, error 76 and the end`, async (t) => {
+            const threaded = await browser.open(game.url);
+            await titleShown(threaded, 40000);
+            assert.deepEqual(await buildOf(threaded), { build: 'dq7.js', isolated: true });
+            const tab = await browser.open();
+            await browserLoad(t, () => tab.goto(portal.url));
+            let inner = await framedTitle(t, tab);
+            assert.deepEqual(await buildOf(inner), { build: 'dq7-single.js', isolated: false });
+            assert.equal(await inner.evaluate(() => document.getElementById('status').textContent), '',
+                         'the frame shows a message');
+            assert.deepEqual((await inner.rows()).slice(0, 3), TITLE);
+            // The framed canvas as the threaded build's, at some pair of
+            // moments: the cursor blinks.
+            let last = '';
+            await eventually(async () => {
+                const [a, b] = [await canvasPixels(inner), await canvasPixels(threaded)];
+                assert.equal(a.length, 640 * 400 * 4);
+                let differing = 0;
+                for (let i = 0; i < a.length; ++i)
+                    if (a[i] !== b[i])
+                        ++differing;
+                last = `${differing} bytes differ`;
+                return differing === 0;
+            }, 'the framed canvas and the threaded build\'s differ', 5000, 100).catch((error) => {
+                throw new Error(`${error.message}: ${last}`);
+            });
+            await noViolations(threaded);
+            await threaded.close();
+            // A closed tab may take the focus with it (WebKit).
+            await inner.focus('#screen');
+
+            assert.equal(await playNewRecord(inner, 'portal', '100', 'PO'), 'total cash: 100 $');
+            assert.equal((await storedFile(inner, 'portal'))?.length, 135, 'the stored record\'s size');
+            const cash = await engineRound(inner, 100);
+            assert.deepEqual(singles(await storedFile(inner, 'portal'), 131, 1), [cash]);
+            await noViolations(tab, inner);
+
+            // The portal reloaded: the frame's game loads the record again.
+            await browserLoad(t, () => tab.reload());
+            inner = await framedTitle(t, tab);
+            assert.equal(await playLoadRecord(inner, 'portal'), `total cash: ${cash} $`);
+
+            // Error 76's dialog, answered No: the end, and Start again.
+            await browserLoad(t, () => tab.reload());
+            inner = await framedTitle(t, tab);
+            await errorDialogToEnd(inner);
+            await titleShown(inner);
+            await noViolations(tab, inner);
+            await tab.close();
+        });
+
+        test(`${engine}: plain http under a LAN host name (not a secure context): the single-thread build shows the title and plays a round`, async () => {
+            const tab = await browser.open(onHost(plain.url, ENGINE_LAN_HOST));
+            await titleShown(tab, 40000);
+            assert.equal(await tab.evaluate(() => window.isSecureContext), false);
+            assert.deepEqual(await buildOf(tab), { build: 'dq7-single.js', isolated: false });
+            assert.deepEqual((await tab.rows()).slice(0, 3), TITLE);
+            await tab.focus('#screen');
+            assert.equal(await playNewRecord(tab, 'lan', '100', 'LA'), 'total cash: 100 $');
+            await engineRound(tab, 100);
+            await noViolations(tab);
+            await tab.close();
+        });
+
+        test(`${engine}: two tabs, one threaded and one single-thread, on the same records: nothing lost or rolled back`, async (t) => {
+            const server = await serve(singleFolder);
+            try {
+                const threaded = await browser.open(server.url);
+                await titleShown(threaded, 40000);
+                assert.equal((await buildOf(threaded)).build, 'dq7.js');
+                const single = await browser.open();
+                await browserLoad(t, () => single.goto(server.url + 'single.html'));
+                await titleShown(single, 40000);
+                assert.deepEqual(await buildOf(single), { build: 'dq7-single.js', isolated: true });
+
+                await threaded.focus('#screen');
+                assert.equal(await playNewRecord(threaded, 'shared', '100', 'TH'), 'total cash: 100 $');
+                const cashThreaded = await engineRound(threaded, 100);
+                // The single-thread tab loads what the threaded one stored,
+                // plays, and the threaded tab loads that in turn.
+                await single.focus('#screen');
+                assert.equal(await playLoadRecord(single, 'shared'), `total cash: ${cashThreaded} $`);
+                const cashSingle = await engineRound(single, cashThreaded);
+                await browserLoad(t, () => threaded.reload());
+                await titleShown(threaded, 40000);
+                await threaded.focus('#screen');
+                assert.equal(await playLoadRecord(threaded, 'shared'), `total cash: ${cashSingle} $`);
+                assert.deepEqual(singles(await storedFile(threaded, 'shared'), 131, 1), [cashSingle]);
+                await noViolations(threaded, single);
+                await threaded.close();
+                await single.close();
+            } finally {
+                server.stop();
+            }
+        });
+
+        test(`${engine}: offline after one visit, in the single-thread build: the title, a record made and loaded again`, async (t) => {
+            const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-offline-single-'));
+            fs.cpSync(WEB_DIR, folder, { recursive: true });
+            const own = await serve(folder);
+            const bare = await engineStart(engine, { sharedArrayBuffer: false });
+            try {
+                const tab = await bare.open(own.url);
+                await titleShown(tab, 40000);
+                assert.equal(await tab.evaluate(() => typeof SharedArrayBuffer), 'undefined');
+                assert.equal((await buildOf(tab)).build, 'dq7-single.js');
+                await eventually(() => tab.evaluate(() => navigator.serviceWorker.controller !== null),
+                                 'the service worker does not serve the page');
+                await eventually(() => tab.evaluate(async () => {
+                    const keys = await caches.keys();
+                    return keys.length === 1 && (await (await caches.open(keys[0])).match('dq7-single.wasm')) !== undefined;
+                }), 'the single-thread build is not in the offline cache');
+                // The network cut where the driver can, and the server gone
+                // in any case (a player with no network).
+                if (bare.cannot.offline)
+                    t.diagnostic(`${engine}: ${bare.cannot.offline}`);
+                else
+                    await bare.setOffline(true);
+                own.stop();
+                await browserLoad(t, () => tab.reload());
+                await titleShown(tab, 40000);
+                await tab.focus('#screen');
+                assert.equal((await buildOf(tab)).build, 'dq7-single.js');
+                assert.equal(await playNewRecord(tab, 'offline', '100', 'OF'), 'total cash: 100 $');
+                await browserLoad(t, () => tab.reload());
+                await titleShown(tab, 40000);
+                await tab.focus('#screen');
+                assert.equal(await playLoadRecord(tab, 'offline'), 'total cash: 100 $');
+                await noViolations(tab);
+            } finally {
+                await bare.close();
+                own.stop();
+                fs.rmSync(folder, { recursive: true, force: true });
+            }
+        });
+    });
+}
