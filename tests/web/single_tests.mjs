@@ -18,7 +18,7 @@ import {
     WEB_DIR, CHROMIUM, CHROMIUM_ARGS, serve, screenRows, waitForRow, waitForText, canvasPixels, storedFile, eventually,
     singles, sleep,
 } from './harness.mjs';
-import { TITLE, newRecord as playNewRecord, loadRecord as playLoadRecord, playRound, errorDialogToEnd, browserLoad }
+import { TITLE, newRecord as playNewRecord, loadRecord as playLoadRecord, playRound, errorDialogToEnd }
     from './play.mjs';
 import { engineStart, titleShown, LAN_HOST as ENGINE_LAN_HOST } from './engines.mjs';
 
@@ -302,30 +302,20 @@ async function engineRound(tab, cash) {
     return after;
 }
 
-// The portal's frame once its game shows the title, focused. Firefox now
-// and then refuses the frame's load that the game's service worker is to
-// answer, as it does a browser-started one (see browserLoad() in play.mjs):
-// its network-error page (corruptedContentError) in the frame. The test
-// says so and loads the portal once more, as a player would; any other
-// failure, or a second refusal, fails.
-async function framedTitle(t, tab) {
-    for (let attempt = 0; ; ++attempt) {
-        const inner = await tab.frame();
-        const shown = await eventually(async () => {
-            if ((await inner.rows())[2] === TITLE[2])
-                return 'the title';
-            const url = await inner.evaluate(() => document.URL).catch(() => '');
-            return url.startsWith('about:neterror') ? url : '';
-        }, 'the framed game did not show its title', 40000, 200);
-        if (shown === 'the title') {
-            await inner.focus('#screen');
-            return inner;
-        }
-        if (attempt > 0 || !/[?&]e=corruptedContentError/.test(shown))
-            throw new Error(`the framed game did not show its title: the frame shows ${shown}`);
-        t.diagnostic(`Firefox refused the frame's load answered by the service worker (${shown.split('&')[0]}); the portal loaded again`);
-        await browserLoad(t, () => tab.reload());
-    }
+// The portal's frame once its game shows the title, focused; where it
+// does not, the test says what the frame shows (Firefox's error page).
+async function framedTitle(tab) {
+    const inner = await tab.frame();
+    const shown = await eventually(async () => {
+        if ((await inner.rows())[2] === TITLE[2])
+            return 'the title';
+        const url = await inner.evaluate(() => document.URL).catch(() => '');
+        return url.startsWith('about:neterror') ? url : '';
+    }, 'the framed game did not show its title', 40000, 200);
+    if (shown !== 'the title')
+        throw new Error(`the framed game did not show its title: the frame shows ${shown}`);
+    await inner.focus('#screen');
+    return inner;
 }
 
 // The same page told to take the single-thread build: SharedArrayBuffer
@@ -359,8 +349,8 @@ for (const engine of ENGINES) {
             await titleShown(threaded, 40000);
             assert.deepEqual(await buildOf(threaded), { build: 'dq7.js', isolated: true });
             const tab = await browser.open();
-            await browserLoad(t, () => tab.goto(portal.url));
-            let inner = await framedTitle(t, tab);
+            await tab.goto(portal.url);
+            let inner = await framedTitle(tab);
             assert.deepEqual(await buildOf(inner), { build: 'dq7-single.js', isolated: false });
             assert.equal(await inner.evaluate(() => document.getElementById('status').textContent), '',
                          'the frame shows a message');
@@ -392,13 +382,13 @@ for (const engine of ENGINES) {
             await noViolations(tab, inner);
 
             // The portal reloaded: the frame's game loads the record again.
-            await browserLoad(t, () => tab.reload());
-            inner = await framedTitle(t, tab);
+            await tab.reload();
+            inner = await framedTitle(tab);
             assert.equal(await playLoadRecord(inner, 'portal'), `total cash: ${cash} $`);
 
             // Error 76's dialog, answered No: the end, and Start again.
-            await browserLoad(t, () => tab.reload());
-            inner = await framedTitle(t, tab);
+            await tab.reload();
+            inner = await framedTitle(tab);
             await errorDialogToEnd(inner);
             await titleShown(inner);
             await noViolations(tab, inner);
@@ -425,7 +415,7 @@ for (const engine of ENGINES) {
                 await titleShown(threaded, 40000);
                 assert.equal((await buildOf(threaded)).build, 'dq7.js');
                 const single = await browser.open();
-                await browserLoad(t, () => single.goto(server.url + 'single.html'));
+                await single.goto(server.url + 'single.html');
                 await titleShown(single, 40000);
                 assert.deepEqual(await buildOf(single), { build: 'dq7-single.js', isolated: true });
 
@@ -437,7 +427,7 @@ for (const engine of ENGINES) {
                 await single.focus('#screen');
                 assert.equal(await playLoadRecord(single, 'shared'), `total cash: ${cashThreaded} $`);
                 const cashSingle = await engineRound(single, cashThreaded);
-                await browserLoad(t, () => threaded.reload());
+                await threaded.reload();
                 await titleShown(threaded, 40000);
                 await threaded.focus('#screen');
                 assert.equal(await playLoadRecord(threaded, 'shared'), `total cash: ${cashSingle} $`);
@@ -473,12 +463,12 @@ for (const engine of ENGINES) {
                 else
                     await bare.setOffline(true);
                 own.stop();
-                await browserLoad(t, () => tab.reload());
+                await tab.reload();
                 await titleShown(tab, 40000);
                 await tab.focus('#screen');
                 assert.equal((await buildOf(tab)).build, 'dq7-single.js');
                 assert.equal(await playNewRecord(tab, 'offline', '100', 'OF'), 'total cash: 100 $');
-                await browserLoad(t, () => tab.reload());
+                await tab.reload();
                 await titleShown(tab, 40000);
                 await tab.focus('#screen');
                 assert.equal(await playLoadRecord(tab, 'offline'), 'total cash: 100 $');
