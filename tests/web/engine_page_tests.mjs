@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { SOURCE_DIR, WEB_DIR, serve, eventually, storedFile, waitForText } from './harness.mjs';
-import { engineStart, titleShown } from './engines.mjs';
+import { engineStart, titleShown, networkGone } from './engines.mjs';
 import { newRecord, loadRecord, playRound } from './play.mjs';
 
 const ENGINES = (process.env.DQ7_ENGINES || 'firefox,webkit').split(',');
@@ -79,13 +79,7 @@ for (const engine of ENGINES) {
                 await eventually(() => tab.evaluate(async () => navigator.serviceWorker.controller !== null &&
                                                                 (await caches.keys()).length === 1),
                                  'the service worker does not serve the page from its cache');
-                // The network cut where the driver can, and the server gone
-                // in any case (a player with no network).
-                if (browser.cannot.offline)
-                    t.diagnostic(`${engine}: ${browser.cannot.offline}`);
-                else
-                    await browser.setOffline(true);
-                server.stop();
+                await networkGone(t, browser, server);
                 await tab.reload();
                 await titleShown(tab);
                 assert.equal(await tab.evaluate(() => crossOriginIsolated), true);

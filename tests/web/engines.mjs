@@ -634,6 +634,17 @@ export function engineInstalled(name) {
     return false;
 }
 
+// No network for the browser's tabs where its driver can cut it (the test
+// says so where it cannot), and the page's server gone in any case: a
+// player with no network.
+export async function networkGone(t, browser, server) {
+    if (browser.cannot.offline)
+        t.diagnostic(`${browser.name}: ${browser.cannot.offline}`);
+    else
+        await browser.setOffline(true);
+    server.stop();
+}
+
 // Waits for the page's title screen in `tab`.
 export async function titleShown(tab, ms = 30000) {
     await eventually(async () => (await tab.rows())[2] === '2 - new save play data', 'the title screen never showed', ms);

@@ -20,7 +20,7 @@ import {
 } from './harness.mjs';
 import { TITLE, newRecord as playNewRecord, loadRecord as playLoadRecord, playRound, errorDialogToEnd }
     from './play.mjs';
-import { engineStart, titleShown, LAN_HOST as ENGINE_LAN_HOST } from './engines.mjs';
+import { engineStart, titleShown, networkGone, LAN_HOST as ENGINE_LAN_HOST } from './engines.mjs';
 
 const ENGINES = (process.env.DQ7_ENGINES || 'firefox,webkit').split(',').filter((e) => e !== 'chromium');
 
@@ -131,16 +131,9 @@ async function round(page, cash) {
 
 const buildOf = (page) => page.evaluate(() => ({ build: page.build, isolated: window.crossOriginIsolated }));
 
-test('embedded in another origin\'s page: the single-thread build plays; title as the threaded build\'s, record, round, reload, error 76 and the end', async () => {
-    const threaded = await openTab(game.url);
-    assert.deepEqual(await buildOf(threaded), { build: 'dq7.js', isolated: true });
-    let { tab, inner } = await openPortal();
-    assert.deepEqual(await buildOf(inner), { build: 'dq7-single.js', isolated: false });
-    assert.equal(await inner.locator('#status').textContent(), '', 'the frame shows a message');
-    assert.deepEqual((await screenRows(inner)).slice(0, 3), TITLE);
-    // The same pixels as the threaded build's canvas (the page tests hold
-    // that one to the desktop window's), at some pair of moments: the
-    // cursor blinks.
+// The framed canvas's bytes as the threaded build's, at some pair of
+// moments (the cursor blinks); fails saying how many differ.
+async function sameCanvas(inner, threaded) {
     let last = '';
     await eventually(async () => {
         const [a, b] = [await canvasPixels(inner), await canvasPixels(threaded)];
@@ -154,6 +147,19 @@ test('embedded in another origin\'s page: the single-thread build plays; title a
     }, 'the framed canvas and the threaded build\'s differ', 5000, 100).catch((error) => {
         throw new Error(`${error.message}: ${last}`);
     });
+}
+
+test('embedded in another origin\'s page: the single-thread build plays; title as the threaded build\'s, record, round, reload, error 76 and the end', async () => {
+    const threaded = await openTab(game.url);
+    assert.deepEqual(await buildOf(threaded), { build: 'dq7.js', isolated: true });
+    let { tab, inner } = await openPortal();
+    assert.deepEqual(await buildOf(inner), { build: 'dq7-single.js', isolated: false });
+    assert.equal(await inner.locator('#status').textContent(), '', 'the frame shows a message');
+    assert.deepEqual((await screenRows(inner)).slice(0, 3), TITLE);
+    // The same pixels as the threaded build's canvas (the page tests hold
+    // that one to the desktop window's), at some pair of moments: the
+    // cursor blinks.
+    await sameCanvas(inner, threaded);
     await threaded.close();
 
     assert.equal(await newRecord(inner, 'portal', '100', 'PO'), 'total cash: 100 $');
@@ -357,19 +363,7 @@ for (const engine of ENGINES) {
             assert.deepEqual((await inner.rows()).slice(0, 3), TITLE);
             // The framed canvas as the threaded build's, at some pair of
             // moments: the cursor blinks.
-            let last = '';
-            await eventually(async () => {
-                const [a, b] = [await canvasPixels(inner), await canvasPixels(threaded)];
-                assert.equal(a.length, 640 * 400 * 4);
-                let differing = 0;
-                for (let i = 0; i < a.length; ++i)
-                    if (a[i] !== b[i])
-                        ++differing;
-                last = `${differing} bytes differ`;
-                return differing === 0;
-            }, 'the framed canvas and the threaded build\'s differ', 5000, 100).catch((error) => {
-                throw new Error(`${error.message}: ${last}`);
-            });
+            await sameCanvas(inner, threaded);
             await noViolations(threaded);
             await threaded.close();
             // A closed tab may take the focus with it (WebKit).
@@ -456,13 +450,7 @@ for (const engine of ENGINES) {
                     const keys = await caches.keys();
                     return keys.length === 1 && (await (await caches.open(keys[0])).match('dq7-single.wasm')) !== undefined;
                 }), 'the single-thread build is not in the offline cache');
-                // The network cut where the driver can, and the server gone
-                // in any case (a player with no network).
-                if (bare.cannot.offline)
-                    t.diagnostic(`${engine}: ${bare.cannot.offline}`);
-                else
-                    await bare.setOffline(true);
-                own.stop();
+                await networkGone(t, bare, own);
                 await tab.reload();
                 await titleShown(tab, 40000);
                 await tab.focus('#screen');
