@@ -78,6 +78,30 @@ protected:
         }
         return false;
     }
+    // True once no tick has come for quiet_ms; held is the count then.
+    bool wait_for_ticks_to_stop(int quiet_ms, int timeout_ms, size_t& held) const
+    {
+        held = ticks();
+        int quiet = 0;
+        for (int waited = 0; waited <= timeout_ms; waited += 10) {
+            pause_ms(10);
+            const size_t now = ticks();
+            quiet = now == held ? quiet + 10 : 0;
+            held = now;
+            if (quiet >= quiet_ms)
+                return true;
+        }
+        return false;
+    }
+    bool wait_for_ticks_above(size_t count, int timeout_ms) const
+    {
+        for (int waited = 0; waited <= timeout_ms; waited += 10) {
+            if (ticks() > count)
+                return true;
+            pause_ms(10);
+        }
+        return false;
+    }
     static void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
     Window window = 0;
@@ -110,13 +134,12 @@ TEST_F(RealKeyboard, CapsLockSetsItsBitAtTheNextPoll)
 TEST_F(RealKeyboard, PauseSuspendsAndTheNextKeyResumesWithoutEnteringTheBuffer)
 {
     key_press(display, window, XK_Pause);
-    pause_ms(300);
-    const size_t held = ticks();
-    pause_ms(400);
-    EXPECT_EQ(ticks(), held) << "the program kept running while paused";
+    // A loaded machine (the sanitizer builds) may take a while to deliver
+    // either key, so wait for each to act rather than for a fixed time.
+    size_t held = 0;
+    ASSERT_TRUE(wait_for_ticks_to_stop(400, 10000, held)) << "the program kept running after Pause";
     key_press(display, window, XK_b);
-    pause_ms(300);
-    EXPECT_GT(ticks(), held) << "the key did not resume the program";
+    EXPECT_TRUE(wait_for_ticks_above(held, 10000)) << "the key did not resume the program";
     key_press(display, window, XK_c);
     ASSERT_TRUE(wait_for_keys(1, 5000));
     EXPECT_EQ(keys(), std::vector<std::string>{"key 63"}) << "the resuming key must not reach INKEY$";
