@@ -44,8 +44,14 @@ export function treeTicks(pid) {
 
 // Percent of one core the browser's processes used over `seconds` of
 // waiting, after what the last input or page load started has settled.
+// The wait starts 5 s after the input or load: for about 4 s after a page
+// opens, V8 compiles the WebAssembly functions that turned out hot with its
+// optimising tier on a background thread (a quarter of a second of CPU in
+// the single-thread build, whose program runs on the page's thread; none
+// with dynamic tiering switched off). That is the opening's cost, not the
+// wait's.
 export async function idleCpu(browserPid, seconds) {
-    await sleep(2000);
+    await sleep(5000);
     const before = treeTicks(browserPid);
     await sleep(seconds * 1000);
     return ((treeTicks(browserPid) - before) / (seconds * TICKS)) * 100;
