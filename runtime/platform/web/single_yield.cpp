@@ -34,8 +34,11 @@ EM_JS(void, web_single_yield, (double timeout_ms), {
             }
         };
         Module.dq7Resume = resume;
+        // The page's timers count whole milliseconds and drop the fraction:
+        // rounded down, the timer would fire just before the deadline and
+        // the wait would yield once more for the rest.
         if (timeout_ms >= 0)
-            timer = setTimeout(resume, Math.min(timeout_ms, 0x7fffffff));
+            timer = setTimeout(resume, Math.min(Math.ceil(timeout_ms), 0x7fffffff));
     });
 });
 
