@@ -59,24 +59,29 @@ protected:
             count += line == "tick";
         return count;
     }
-    bool wait_for_line(const std::string& wanted, int timeout_ms) const
+    // True once ready() holds, looking every 10 ms until timeout_ms.
+    template <typename Ready>
+    static bool eventually(Ready ready, int timeout_ms)
     {
         for (int waited = 0; waited <= timeout_ms; waited += 10) {
-            for (const auto& line : lines())
-                if (line == wanted)
-                    return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (ready())
+                return true;
+            pause_ms(10);
         }
         return false;
     }
+    bool wait_for_line(const std::string& wanted, int timeout_ms) const
+    {
+        return eventually([&] {
+            for (const auto& line : lines())
+                if (line == wanted)
+                    return true;
+            return false;
+        }, timeout_ms);
+    }
     bool wait_for_keys(size_t count, int timeout_ms) const
     {
-        for (int waited = 0; waited <= timeout_ms; waited += 10) {
-            if (keys().size() >= count)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return eventually([&] { return keys().size() >= count; }, timeout_ms);
     }
     // True once no tick has come for quiet_ms; held is the count then.
     bool wait_for_ticks_to_stop(int quiet_ms, int timeout_ms, size_t& held) const
@@ -95,12 +100,7 @@ protected:
     }
     bool wait_for_ticks_above(size_t count, int timeout_ms) const
     {
-        for (int waited = 0; waited <= timeout_ms; waited += 10) {
-            if (ticks() > count)
-                return true;
-            pause_ms(10);
-        }
-        return false;
+        return eventually([&] { return ticks() > count; }, timeout_ms);
     }
     static void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
