@@ -25,6 +25,10 @@ if [[ ! -d tests/web/node_modules/playwright-core || ! -d tests/web/node_modules
 fi
 [[ -f build/web/dq7.js && -f build/web/dq7-single.js ]] || scripts/web/build.sh --target dq7
 cmake --build build --target dq7 screen_cells
-node --test tests/web/page_tests.mjs tests/web/storage_tests.mjs tests/web/phone_tests.mjs tests/web/offline_tests.mjs \
+# One file at a time: node runs test files side by side on a machine with
+# more cores, and every file that compares the page with the native game
+# starts that game in the one X server at the same place, where another
+# file's window may cover it in the capture.
+node --test --test-concurrency=1 tests/web/page_tests.mjs tests/web/storage_tests.mjs tests/web/phone_tests.mjs tests/web/offline_tests.mjs \
   tests/web/a11y_tests.mjs tests/web/single_tests.mjs tests/web/engine_tests.mjs tests/web/engine_page_tests.mjs \
   tests/web/support_tests.mjs
