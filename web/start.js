@@ -68,8 +68,12 @@ function gameStart() {
     // The game's threads load its script again in their workers. WebKit
     // fetches what a worker imports from the network, not through the
     // page's service worker, so with no network they would wait for ever:
-    // they get the page's own copy, as a Blob, in every browser alike.
-    fetch(page.build).then((response) => (response.ok ? response.blob() : null), () => null).then(load);
+    // they get the page's own copy, as a Blob, in every browser alike. A
+    // fetch or a body broken off on the way is asked once more; should that
+    // fail too, the workers import the script from its address, and the
+    // game still starts.
+    const copy = () => fetch(page.build).then((response) => (response.ok ? response.blob() : null));
+    copy().catch(copy).catch(() => null).then(load);
 }
 
 // The runtime's window is open: keys go to the game from now on.

@@ -48,18 +48,22 @@ function gameBuild() {
 }
 
 // Fetches the files of the build this page will run while the rest of the
-// page loads, and no other build's: called from the head (isolation.js)
+// page loads, and no other build's: called first thing (isolation.js)
 // once the page is known to stay as it is. Each preload is made as
 // start.js and the runtime ask for the file, or the browser fetches it
 // again: the script as a script, and for the threaded build's workers also
-// as a fetch (start.js hands them the page's copy); the module as a fetch,
-// which the runtime compiles as it streams in.
+// as a fetch (start.js hands them the page's copy) where the page's
+// service worker does not answer yet; the module as a fetch, which the
+// runtime compiles as it streams in. Where the service worker answers,
+// the page's fetch of the script comes from its cache at once, so that
+// preload would gain little, and Chromium broke it off there when the
+// page's fetch took it over before it was done (the fetch then failed).
 function gamePreload() {
     if (gameLacks())
         return;
     const build = gameBuild();
     const files = [[build, 'script'], [build.replace(/\.js$/, '.wasm'), 'fetch']];
-    if (build === 'dq7.js')
+    if (build === 'dq7.js' && !(navigator.serviceWorker && navigator.serviceWorker.controller))
         files.push([build, 'fetch']);
     for (const [file, as] of files) {
         const link = document.createElement('link');

@@ -331,6 +331,37 @@ test('the page fetches the script and module of the build it runs, none of the o
     }
 });
 
+// The threaded build's workers import the runtime's script from the
+// page's own copy of it (start.js). A page whose copy does not come still
+// starts the game: the copy is asked for once more, then the workers
+// import the script from its address. Here the first fetch of the copy
+// gives a body that breaks off on the way (as Chromium broke off a preload
+// that the page's fetch took over), the second fails outright.
+test('the game starts where the page\'s copy of the runtime\'s script breaks off, then fails', async () => {
+    const other = await browserStart();
+    try {
+        await other.context.addInitScript(() => {
+            const realFetch = window.fetch;
+            window.copiesAsked = 0;
+            window.fetch = function (input, ...rest) {
+                if (!/(^|\/)dq7\.js$/.test(String(input)))
+                    return realFetch.call(this, input, ...rest);
+                if (++window.copiesAsked === 1)
+                    return Promise.resolve(new Response(new ReadableStream({
+                        start: (controller) => controller.error(new TypeError('the body broke off')),
+                    })));
+                return Promise.reject(new TypeError('Failed to fetch'));
+            };
+        });
+        const page = await openGame(other.context, server.url);
+        assert.deepEqual((await screenRows(page)).slice(0, 3), TITLE);
+        assert.equal(await page.evaluate(() => window.copiesAsked), 2);
+        assert.equal(await page.evaluate(() => Module.mainScriptUrlOrBlob), undefined);
+    } finally {
+        await other.close();
+    }
+});
+
 test('the page\'s favicon and web app icons are the desktop\'s icon pictures', async () => {
     const page = await browser.context.newPage();
     try {
