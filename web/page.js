@@ -1,8 +1,9 @@
-// The page around the game, one script per concern, loaded in this order
-// by index.html and sharing the record below: in the head support.js (what
-// a browser needs to run the game, the build it runs and the word where it
-// lacks it) and isolation.js (the service worker's reload, and fetching the
-// build's files early); then page.js (this record), drawing.js (frames into
+// The page around the game, one script per concern, run in this order once
+// the document is parsed (index.html) and sharing the record below: first
+// support.js (what a browser needs to run the game, the build it runs and
+// the word where it lacks it) and isolation.js (the service worker's
+// reload, and fetching the build's files early); then page.js (this
+// record), drawing.js (frames into
 // the canvas), screen_text.js (the screen as text for screen readers),
 // keys.js (keyboard events into key intake), dialog.js (the runtime's
 // message boxes), storage.js (the game's folder in the browser's storage),

@@ -333,7 +333,7 @@ fs.cpSync(WEB_DIR, singleFolder, { recursive: true });
 fs.writeFileSync(path.join(singleFolder, 'no-shared-memory.js'), 'delete window.SharedArrayBuffer;\n');
 {
     const index = fs.readFileSync(path.join(WEB_DIR, 'index.html'), 'utf8');
-    const first = index.indexOf('<script src=');
+    const first = index.indexOf('<script ');
     assert.ok(first > 0, 'the page has no script');
     fs.writeFileSync(path.join(singleFolder, 'single.html'),
                      index.slice(0, first) + '<script src="no-shared-memory.js"></script>\n' + index.slice(first));
