@@ -59,6 +59,16 @@ function gameStart() {
         const script = document.createElement('script');
         script.src = page.build;
         script.onerror = () => gameCannotRun(SUPPORT_NOT_LOADED);
+        // The threaded build's threads are workers made as its script runs:
+        // one whose own script does not come would leave the game waiting
+        // for it for ever, so it ends the start as a missing file does.
+        script.onload = () => {
+            for (const worker of (Module.PThread && Module.PThread.unusedWorkers) || [])
+                worker.addEventListener('error', () => {
+                    if (!page.opened)
+                        gameCannotRun(SUPPORT_NOT_LOADED);
+                });
+        };
         document.body.appendChild(script);
     };
     if (page.build !== 'dq7.js') {

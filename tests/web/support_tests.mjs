@@ -1,9 +1,10 @@
 // Where the game cannot run, the page says so in plain words, at once, and
 // the records panel still lists, takes and gives records: Firefox with
 // WebAssembly turned off, and in every engine a module that does not load
-// (its script missing) or does not compile (its wasm broken). WebKit as
-// Debian ships it (no SharedArrayBuffer even in an isolated page, see
-// engine_tests.mjs) is no such browser: it plays on the single-thread build.
+// (its script or its threads' script missing) or does not compile (its
+// wasm broken). WebKit as Debian ships it (no SharedArrayBuffer even in an
+// isolated page, see engine_tests.mjs) is no such browser: it plays on the
+// single-thread build.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -92,6 +93,8 @@ test('firefox with WebAssembly turned off: the page says so and what to do; the 
 for (const engine of ENGINES) {
     for (const broken of [
         { what: 'its script missing', file: 'dq7.js', bytes: null, says: /^The game could not be loaded: its files did not come/ },
+        { what: 'its threads\' script missing', file: 'dq7.worker.js', bytes: null,
+          says: /^The game could not be loaded: its files did not come/ },
         { what: 'its wasm broken', file: 'dq7.wasm', bytes: Buffer.from('not a WebAssembly module'),
           says: /^The game could not start in this browser: its WebAssembly module did not load or compile/ },
     ]) {
