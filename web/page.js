@@ -3,13 +3,13 @@
 // support.js (what a browser needs to run the game, the build it runs and
 // the word where it lacks it) and isolation.js (the service worker's
 // reload, and fetching the build's files early); then page.js (this
-// record), drawing.js (frames into
-// the canvas), screen_text.js (the screen as text for screen readers),
-// keys.js (keyboard events into key intake), dialog.js (the runtime's
-// message boxes), storage.js (the game's folder in the browser's storage),
-// records.js (the records panel), touch.js (typing on a phone, and the key
-// bar), offline.js (the offline cache's new builds), and start.js last
-// (starting the WebAssembly runtime and its end).
+// record), drawing.js (frames into the canvas), screen_text.js (the
+// screen as text for screen readers), keys.js (keyboard events into key
+// intake), dialog.js (the runtime's message boxes), storage.js (the game's
+// folder in the browser's storage), records.js (the records panel),
+// touch.js (typing on a phone, and the key bar), offline.js (the offline
+// cache's new builds), and start.js last (starting the WebAssembly runtime
+// and its end).
 'use strict';
 
 // The folder the runtime takes for the executable's: save files go there.
