@@ -59,22 +59,24 @@ function gameStart() {
         const script = document.createElement('script');
         script.src = page.build;
         script.onerror = () => gameCannotRun(SUPPORT_NOT_LOADED);
-        // The threaded build's threads are workers made as its script runs:
-        // one whose own script does not come would leave the game waiting
-        // for it for ever, so it ends the start as a missing file does.
-        script.onload = () => {
-            for (const worker of (Module.PThread && Module.PThread.unusedWorkers) || [])
-                worker.addEventListener('error', () => {
-                    if (!page.opened)
-                        gameCannotRun(SUPPORT_NOT_LOADED);
-                });
-        };
         document.body.appendChild(script);
     };
     if (page.build !== 'dq7.js') {
         load(null);
         return;
     }
+    // The threads' workers made in the head (gamePreload) go into the
+    // runtime's pool, which makes only the rest (the build's pool size is
+    // an expression of this list's length), before its module is
+    // instantiated and loaded into every worker of the pool.
+    Module.threadWorkers = gameAhead.workers;
+    Module.preInit = [() => {
+        for (const worker of Module.threadWorkers)
+            Module.PThread.unusedWorkers.push(worker);
+        for (const worker of Module.PThread.unusedWorkers)
+            if (!Module.threadWorkers.includes(worker))
+                gameThreadWatch(worker);
+    }];
     // The game's threads load its script again in their workers. WebKit
     // fetches what a worker imports from the network, not through the
     // page's service worker, so with no network they would wait for ever:
@@ -82,8 +84,8 @@ function gameStart() {
     // fetch or a body broken off on the way is asked once more; should that
     // fail too, the workers import the script from its address, and the
     // game still starts.
-    const copy = () => fetch(page.build).then((response) => (response.ok ? response.blob() : null));
-    copy().catch(copy).catch(() => null).then(load);
+    const copy = () => gameScriptCopy(page.build);
+    (gameAhead.copy || copy()).catch(copy).catch(() => null).then(load);
 }
 
 // The runtime's window is open: keys go to the game from now on.

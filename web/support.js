@@ -47,35 +47,64 @@ function gameBuild() {
     return threadedBuildLacks() === '' ? 'dq7.js' : 'dq7-single.js';
 }
 
+// What gamePreload() starts for start.js, of the threaded build: the
+// page's copy of its script (a promise of a Blob, or of null where it did
+// not come) and its threads' workers.
+const gameAhead = { copy: null, workers: [] };
+
+// The game's threads (program, timer and display) each run in a worker
+// from the build's pool, which the runtime loads with its module before
+// main runs: the build's pool size (CMakeLists.txt) counts these.
+const GAME_THREADS = 3;
+
+// The page's copy of the threaded build's script, for its workers (see
+// start.js): a promise of a Blob, rejected where the fetch or its body
+// broke off.
+function gameScriptCopy(build) {
+    return fetch(build).then((response) => (response.ok ? response.blob() : null));
+}
+
+// A worker whose own script does not come would leave the game waiting for
+// it for ever: it ends the start as a missing file does.
+function gameThreadWatch(worker) {
+    worker.addEventListener('error', () => {
+        if (!page.opened)
+            gameCannotRun(SUPPORT_NOT_LOADED);
+    });
+    return worker;
+}
+
 // Fetches the files of the build this page will run while the rest of the
 // page loads, and no other build's: called first thing (isolation.js)
 // once the page is known to stay as it is. Each preload is made as
 // start.js and the runtime ask for the file, or the browser fetches it
-// again: the script as a script, and for the threaded build's workers also
-// as a fetch (start.js hands them the page's copy) where the page's
-// service worker does not answer yet; the module as a fetch, which the
-// runtime compiles as it streams in. Where the service worker answers,
-// the page's fetch of the script comes from its cache at once, so that
-// preload would gain little, and Chromium broke it off there when the
-// page's fetch took it over before it was done (the fetch then failed).
+// again: the script as a script, the module as a fetch, which the runtime
+// compiles as it streams in. The threaded build's workers are made here
+// too, and its script's copy for them asked for: a worker takes about
+// 20 ms to start in Chromium, and made by the runtime's script, after the
+// page's scripts, the copy and the script itself, they were the last
+// thing the title waited for.
 function gamePreload() {
     if (gameLacks())
         return;
     const build = gameBuild();
-    const files = [[build, 'script'], [build.replace(/\.js$/, '.wasm'), 'fetch']];
-    if (build === 'dq7.js' && !(navigator.serviceWorker && navigator.serviceWorker.controller))
-        files.push([build, 'fetch']);
-    for (const [file, as] of files) {
+    for (const [file, as] of [[build, 'script'], [build.replace(/\.js$/, '.wasm'), 'fetch']]) {
         const link = document.createElement('link');
         link.rel = 'preload';
         link.href = file;
         link.as = as;
-        if (as === 'fetch')
+        if (as === 'fetch') {
             link.crossOrigin = 'anonymous';
-        if (file.endsWith('.wasm'))
             link.type = 'application/wasm';
+        }
         document.head.appendChild(link);
     }
+    if (build !== 'dq7.js')
+        return;
+    gameAhead.copy = gameScriptCopy(build);
+    gameAhead.copy.catch(() => {});  // start.js asks once more
+    for (let k = 0; k < GAME_THREADS; ++k)
+        gameAhead.workers.push(gameThreadWatch(new Worker('dq7.worker.js')));
 }
 
 // What a player is told where the game cannot run: `lacks` as gameLacks()

@@ -294,7 +294,7 @@ test('a host without the isolation headers: the page\'s service worker adds them
 // within a few seconds of the load event, which the test waits out. The
 // service worker's own fetches (it keeps every file of both builds for
 // offline play) are not the page's.
-test('the page fetches the script and module of the build it runs, none of the other build\'s, and uses every preload', async () => {
+test('the page fetches the script and module of the build it runs, none of the other build\'s, and uses every preload; the threads run in the workers made in its head', async () => {
     const cases = [
         { build: 'threaded', single: false, fetched: ['dq7.js', 'dq7.wasm'], not: ['dq7-single.js', 'dq7-single.wasm'] },
         { build: 'single-thread', single: true, fetched: ['dq7-single.js', 'dq7-single.wasm'],
@@ -325,6 +325,15 @@ test('the page fetches the script and module of the build it runs, none of the o
             for (const file of c.not)
                 assert.ok(!fetched.includes(file), `${c.build} build: ${file} was fetched`);
             assert.deepEqual(preloadWarnings, [], `${c.build} build: a preload went unused`);
+            if (!c.single) {
+                // The runtime's pool is the three workers the page made in
+                // its head (support.js), and no others.
+                assert.deepEqual(await page.evaluate(() => {
+                    const pool = PThread.runningWorkers.concat(PThread.unusedWorkers);
+                    return [pool.length, gameAhead.workers.filter((worker) => pool.includes(worker)).length];
+                }), [3, 3]);
+                assert.equal(fetched.filter((file) => file === 'dq7.worker.js').length, 3, fetched.join(', '));
+            }
         } finally {
             await other.close();
         }
