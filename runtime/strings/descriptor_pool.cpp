@@ -5,9 +5,13 @@
 
 descriptor_pool descriptors;
 
+// Not cleared: every descriptor is written whole as it is taken. Cleared,
+// the block cost the page's start about 2 ms: WebAssembly's allocator
+// clears the 2.6 MB that calloc returns, touching every page of it, where
+// the desktop's takes fresh zero pages from the system.
 static void descriptor_block_new()
 {
-    descriptors.block = static_cast<string_descriptor*>(std::calloc(DESCRIPTOR_BLOCK_SIZE, sizeof(string_descriptor)));
+    descriptors.block = static_cast<string_descriptor*>(std::malloc(DESCRIPTOR_BLOCK_SIZE * sizeof(string_descriptor)));
     // No error number belongs to a lost descriptor block; it is out of
     // memory all the same.
     if (!descriptors.block)
