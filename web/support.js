@@ -79,8 +79,8 @@ function gameThreadWatch(worker) {
 // once the page is known to stay as it is. Each preload is made as
 // start.js and the runtime ask for the file, or the browser fetches it
 // again: the script as a script, the module as a fetch, which the runtime
-// compiles as it streams in. The threaded build's workers are made here
-// too, and its script's copy for them asked for: a worker takes about
+// compiles as it streams in. The threaded build's workers are made from
+// here too, and its script's copy for them asked for: a worker takes about
 // 20 ms to start in Chromium, and made by the runtime's script, after the
 // page's scripts, the copy and the script itself, they were the last
 // thing the title waited for.
@@ -103,7 +103,16 @@ function gamePreload() {
         return;
     gameAhead.copy = gameScriptCopy(build);
     gameAhead.copy.catch(() => {});  // start.js asks once more
-    for (let k = 0; k < GAME_THREADS; ++k)
+    // Once the document is parsed, not while the page's scripts run: made
+    // before that, WebKit's later loads of the page now and then never
+    // ended (in about one run of the engine benchmark in three).
+    document.addEventListener('DOMContentLoaded', gameThreadsMake, { once: true });
+}
+
+// The threaded build's workers, made once: at the document's end, or by
+// start.js should the game start first.
+function gameThreadsMake() {
+    while (gameAhead.workers.length < GAME_THREADS)
         gameAhead.workers.push(gameThreadWatch(new Worker('dq7.worker.js')));
 }
 
