@@ -65,7 +65,7 @@ function gameStart() {
         load(null);
         return;
     }
-    // The threads' workers made from the head (gamePreload) go into the
+    // The threads' workers made ahead (gamePreload) go into the
     // runtime's pool, which makes only the rest (the build's pool size is
     // an expression of this list's length), before its module is
     // instantiated and loaded into every worker of the pool.

@@ -48,8 +48,8 @@ function gameBuild() {
 }
 
 // What gamePreload() starts for start.js, of the threaded build: the
-// page's copy of its script (a promise of a Blob, or of null where it did
-// not come) and its threads' workers.
+// page's copy of its script (gameScriptCopy's promise) and its threads'
+// workers.
 const gameAhead = { copy: null, workers: [] };
 
 // The game's threads (program, timer and display) each run in a worker
