@@ -23,11 +23,9 @@ install_packages "${packages[@]}"
 export NODE_PATH=/usr/share/nodejs
 
 # The native build-time generators (FreeType, libpng and the fonts come from
-# the game's own set-up packages).
-if [[ ! -x build/bin/glyph_generator || ! -x build/bin/icon_generator ]]; then
-  [[ -f build/CMakeCache.txt ]] || scripts/setup.sh
-  cmake --build build --target glyph_generator icon_generator
-fi
+# the game's own set-up packages), brought up to date with their sources.
+[[ -f build/CMakeCache.txt ]] || scripts/setup.sh
+cmake --build build --target glyph_generator icon_generator code_page_generator
 
 toolchain=$root/scripts/web/emscripten-toolchain.cmake
 # One build folder per schedule: build-web/ with threads (shared memory),
@@ -46,10 +44,12 @@ web_build() {
     cmake --build "$root/$folder/deps/googletest-build"
     cmake --install "$root/$folder/deps/googletest-build" >/dev/null
   fi
-  if [[ ! -f $folder/CMakeCache.txt ]]; then
+  # A folder configured before a generator was a host tool learns its path.
+  if [[ ! -f $folder/CMakeCache.txt ]] || ! grep -q "DQ7_HOST_CODE_PAGE_GENERATOR:FILEPATH=." "$folder/CMakeCache.txt"; then
     cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DDQ7_WEB_SINGLE="$single" -DDQ7_WEB_PREFIX="$prefix" -DDQ7_HOST_GLYPH_GENERATOR="$root/build/bin/glyph_generator" \
-      -DDQ7_HOST_ICON_GENERATOR="$root/build/bin/icon_generator" -DDQ7_TESTS=ON
+      -DDQ7_HOST_ICON_GENERATOR="$root/build/bin/icon_generator" \
+      -DDQ7_HOST_CODE_PAGE_GENERATOR="$root/build/bin/code_page_generator" -DDQ7_TESTS=ON
   fi
   cmake --build "$folder" "$@"
 }
