@@ -1,6 +1,7 @@
 #include "runtime/keyboard/key_intake.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/core/wake_signal.h"
+#include "runtime/platform/code_page.h"
 #include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/window_backend.h"
 
@@ -128,14 +130,16 @@ void shift_state_update()
 }
 
 // The output column for the modifiers held: the last that applies wins.
-static int32_t table_output(int row)
+// Ctrl and Alt do not apply to a character that the layout's AltGr level
+// typed.
+static int32_t table_output(int row, bool ctrl_alt_apply = true)
 {
     int column = 2;
     if (shift_held())
         column = 3;
-    if (ctrl_held())
+    if (ctrl_alt_apply && ctrl_held())
         column = 4;
-    if (alt_held())
+    if (ctrl_alt_apply && alt_held())
         column = 5;
     return key_table[row][column];
 }
@@ -176,7 +180,7 @@ static uint8_t modifier_make_code(int32_t code)
 // Break, Pause, the key that ends a pause, and Alt+Enter: keys that act on
 // the program or the window instead of reaching the buffer. True when the
 // key was one of them.
-static bool key_down_control(int32_t code)
+static bool key_down_control(int32_t code, bool ctrl_alt_apply)
 {
     if (code == KEY_BREAK || (code == KEY_SCROLL_LOCK && ctrl_held())) {
         if (exit_taken_over.load())
@@ -196,7 +200,7 @@ static bool key_down_control(int32_t code)
         suspend_flag.fetch_and(static_cast<uint8_t>(~1u));
         return true;
     }
-    if (alt_held() && code == 13) {
+    if (ctrl_alt_apply && alt_held() && code == 13) {
         if (fullscreen_key_handler)
             fullscreen_key_handler();
         return true;
@@ -206,13 +210,13 @@ static bool key_down_control(int32_t code)
 
 // A character key (codes 0-255): its pair through the translation table
 // into the buffer.
-static void key_down_character(int32_t code)
+static void key_down_character(int32_t code, bool ctrl_alt_apply)
 {
     uint8_t character = static_cast<uint8_t>(code);
     uint8_t scan = static_cast<uint8_t>(key_table[code][1]);
     if (scan != 0) {
         scan_queue_add(scan);
-        const int32_t output = table_output(code);
+        const int32_t output = table_output(code, ctrl_alt_apply);
         if (output == 0)
             return;
         if (output % 256 == 0) {
@@ -270,35 +274,40 @@ static void key_down_modifier(int32_t code, bool scroll_key_was_held)
 }
 
 // Everything key_down does before setting sleep_wake.
-static void key_down_work(int32_t code)
+static void key_down_work(int32_t code, bool ctrl_alt_apply)
 {
     if (code == 0)
         code = STATE_CODE_ZERO;
     const bool insert_was_held = held(KEY_INSERT);
     const bool scroll_key_was_held = held(KEY_SCROLL_LOCK);
     held_add(code);
-    if (key_down_control(code))
+    if (key_down_control(code, ctrl_alt_apply))
         return;
     if (code == STATE_CODE_ZERO)
         code = 0;
     if (code <= 0xFF)
-        key_down_character(code);
+        key_down_character(code, ctrl_alt_apply);
     else if (code <= 0xFFFF)
         key_down_extended(code, insert_was_held);
     else
         key_down_modifier(code, scroll_key_was_held);
 }
 
-void key_down(int32_t code)
+static void key_down_as(int32_t code, bool ctrl_alt_apply)
 {
     {
         std::lock_guard<std::recursive_mutex> hold(held_lock);
-        key_down_work(code);
+        key_down_work(code, ctrl_alt_apply);
     }
     sleep_wake.store(1);
     // Every key-down can end a wait of the program thread: a key for INKEY$,
     // INPUT or SLEEP, Pause and its release, Break.
     wake_notify(program_wake);
+}
+
+void key_down(int32_t code)
+{
+    key_down_as(code, true);
 }
 
 void key_up(int32_t code)
@@ -323,23 +332,82 @@ void key_up(int32_t code)
     }
 }
 
-void char_key_event(uint8_t byte, bool down)
+// The key code of a character byte: Ctrl+letter arrives as its control
+// character and goes on as the letter, which the table turns back into
+// the control character with the letter's scan code.
+static int32_t character_code(uint8_t byte, bool ctrl_alt_apply)
 {
     int32_t code = byte;
     {
         std::lock_guard<std::recursive_mutex> hold(held_lock);
-        if (ctrl_held()) {
+        if (ctrl_alt_apply && ctrl_held()) {
             if (code == 10)
                 code = 13;
             else if (code >= 1 && code <= 26)
                 code += shift_held() ? 64 : 96;
         }
     }
-    if (code == 127)
-        code = KEY_DELETE;
+    return code == 127 ? KEY_DELETE : code;
+}
+
+void char_key_event(uint8_t byte, bool down)
+{
+    const int32_t code = character_code(byte, true);
     if (down)
         key_down(code);
     else
+        key_up(code);
+}
+
+// The physical keys down that typed a character, with the code each typed.
+// Guarded by held_lock, like the held keys.
+struct typed_key {
+    uint32_t key = 0;
+    int32_t code = 0;
+};
+static typed_key typed_keys[16];
+
+void typed_key_down(uint32_t key, uint32_t code_point, bool level_shift)
+{
+    uint8_t byte = 0;
+    if (!code_page_from_unicode(code_point, byte))
+        return;
+    const bool ctrl_alt_apply = !(level_shift && byte >= 32);
+    const int32_t code = character_code(byte, ctrl_alt_apply);
+    if (key != 0) {
+        std::lock_guard<std::recursive_mutex> hold(held_lock);
+        // A key's repeat replaces its entry; a key beyond the sixteenth
+        // takes the oldest entry's place.
+        typed_key* slot = nullptr;
+        for (typed_key& t : typed_keys)
+            if (t.key == key || (!slot && t.key == 0))
+                slot = &t;
+        if (!slot) {
+            std::copy(typed_keys + 1, std::end(typed_keys), typed_keys);
+            slot = &typed_keys[15];
+        }
+        *slot = typed_key{key, code};
+    }
+    key_down_as(code, ctrl_alt_apply);
+    if (key == 0)
+        key_up(code);
+}
+
+void typed_key_up(uint32_t key)
+{
+    if (key == 0)
+        return;
+    int32_t code = -1;
+    {
+        std::lock_guard<std::recursive_mutex> hold(held_lock);
+        for (typed_key& t : typed_keys) {
+            if (t.key == key) {
+                code = t.code;
+                t = typed_key{};
+            }
+        }
+    }
+    if (code >= 0)
         key_up(code);
 }
 
@@ -398,16 +466,16 @@ void key_state_startup_sync()
         if (scroll)
             held_add(STATE_SCROLL_LOCK_ON);
         if (keys[6])
-            key_down_work(KEY_SCROLL_LOCK);
+            key_down_work(KEY_SCROLL_LOCK, true);
         const int32_t modifiers[6] = {KEY_RIGHT_SHIFT, KEY_LEFT_SHIFT, KEY_RIGHT_CTRL,
                                       KEY_LEFT_CTRL,   KEY_RIGHT_ALT,  KEY_LEFT_ALT};
         for (int i = 0; i < 6; ++i)
             if (keys[i])
-                key_down_work(modifiers[i]);
+                key_down_work(modifiers[i], true);
         if (caps)
-            key_down_work(KEY_CAPS_LOCK_ON);
+            key_down_work(KEY_CAPS_LOCK_ON, true);
         if (num)
-            key_down_work(KEY_NUM_LOCK_ON);
+            key_down_work(KEY_NUM_LOCK_ON, true);
         shift_state_update();
         scan_queue_count = 0;
     }

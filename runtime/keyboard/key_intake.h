@@ -18,9 +18,22 @@ extern std::atomic<uint8_t> sleep_wake;
 void key_down(int32_t code);
 void key_up(int32_t code);
 
-// A character key from the window: Ctrl+letter arrives as the letter and
-// byte 127 as Delete.
+// A character key from the window, as a code-page byte: Ctrl+letter
+// arrives as the letter and byte 127 as Delete.
 void char_key_event(uint8_t byte, bool down);
+
+// A character the player's layout typed (Unicode, after the layout's dead
+// keys, Compose and AltGr), taken into the code page and on as
+// char_key_event; a character the code page has no code for types
+// nothing. `key` is the window's number for the physical key that typed
+// it, so that letting that key go releases the code its press typed,
+// whatever the layout would make of the key by then; key 0 is text with no
+// key behind it (a phone keyboard's), pressed and released at once.
+// `level_shift`: the layout's AltGr level typed a printable character, so
+// Ctrl and Alt held (the form in which some systems report AltGr) do not
+// make it a Ctrl or Alt key.
+void typed_key_down(uint32_t key, uint32_t code_point, bool level_shift);
+void typed_key_up(uint32_t key);
 
 // A special key from the window (a window_key of the window backend): the
 // function, arrow, paging, Insert and modifier keys; others are ignored.

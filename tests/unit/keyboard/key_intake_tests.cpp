@@ -96,6 +96,63 @@ TEST_F(KeyIntake, CtrlLetterArrivesAsTheLetterAndGetsTheControlCode)
     EXPECT_EQ(next_key(), std::string("\0S", 2)) << "byte 127 is Delete";
 }
 
+TEST_F(KeyIntake, TypedCharactersEnterAsTheirCodePageCodes)
+{
+    struct typed_case {
+        uint32_t code_point;
+        std::initializer_list<int32_t> modifiers;
+        bool level_shift;
+        std::string result;
+        const char* what;
+    };
+    const typed_case cases[] = {
+        {U'a', {}, false, "a", "ASCII as before"},
+        {0x00FC, {}, false, "\x81", "ü"},
+        {0x00D1, {KEY_LEFT_SHIFT}, false, "\xA5", "Ñ"},
+        {0x00E3, {}, false, "a", "ã, which the code page lacks, as its letter"},
+        {0x20AC, {}, false, "", "€ types nothing"},
+        {U'@', {KEY_LEFT_CTRL, KEY_RIGHT_ALT}, true, "@", "AltGr reported as Ctrl+Alt still types its character"},
+        {0x00B5, {KEY_LEFT_CTRL, KEY_RIGHT_ALT}, true, "\xE6", "AltGr+M: µ"},
+        {U'q', {KEY_LEFT_ALT}, false, std::string("\0\x10", 2), "Alt+Q is still Alt+Q"},
+        {1, {KEY_LEFT_CTRL}, false, "\x01", "Ctrl+A"},
+    };
+    uint32_t key = 30;
+    for (const typed_case& c : cases) {
+        for (int32_t m : c.modifiers)
+            key_down(m);
+        typed_key_down(key, c.code_point, c.level_shift);
+        typed_key_up(key);
+        for (int32_t m : c.modifiers)
+            key_up(m);
+        EXPECT_EQ(next_key(), c.result) << c.what;
+        EXPECT_EQ(next_key(), "") << c.what << " put in one pair";
+        ++key;
+    }
+}
+
+TEST_F(KeyIntake, ReleasingTheKeyReleasesWhatItsPressTyped)
+{
+    // A dead key's composition: the key that finished it typed ê, and its
+    // release says no more than which key it was.
+    typed_key_down(18, 0x00EA, false);
+    EXPECT_TRUE(key_held(0x88));
+    typed_key_up(18);
+    EXPECT_FALSE(key_held(0x88));
+    // A phone's text has no key: pressed and released at once.
+    typed_key_down(0, 0x00EB, false);
+    EXPECT_FALSE(key_held(0x89));
+    EXPECT_EQ(next_key(), "\x88");
+    EXPECT_EQ(next_key(), "\x89");
+    // Ctrl held: the letter goes in and out of the held list, not its
+    // control character.
+    key_down(KEY_LEFT_CTRL);
+    typed_key_down(31, 1, false);
+    EXPECT_TRUE(key_held('a'));
+    typed_key_up(31);
+    EXPECT_FALSE(key_held('a'));
+    key_up(KEY_LEFT_CTRL);
+}
+
 TEST_F(KeyIntake, AltTabAltEnterAndAltEscGiveNothing)
 {
     press(9, {KEY_LEFT_ALT});
