@@ -25,6 +25,8 @@ void window_run(int argc, char** argv)
     // ends the process once the program thread has stopped.
     handlers.closed = window_close_requested;
     handlers.character_key = char_key_event;
+    handlers.typed_key_down = typed_key_down;
+    handlers.typed_key_up = typed_key_up;
     handlers.special_key = special_key_event;
     platform_window_run(argc, argv, window_title ? window_title : "Untitled", handlers);
 }
