@@ -13,12 +13,12 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake ninja-build pkg-config
   freeglut3-dev libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
-  libx11-dev libxtst-dev libsdl2-dev libfreetype-dev libpng-dev fonts-pc xfonts-base
+  libx11-dev libx11-xcb-dev libxkbcommon-dev libxkbcommon-x11-dev libxtst-dev libsdl2-dev libfreetype-dev libpng-dev fonts-pc xfonts-base
 )
 tests=no
 [[ "${1:-}" == "--tests" ]] && tests=yes
 if [[ $tests == yes ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev xvfb xauth xdotool x11-apps x11-utils imagemagick
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev xvfb xauth xdotool x11-apps x11-utils x11-xkb-utils imagemagick
     desktop-file-utils)
   # The benchmarks' instruction counts.
   packages+=(valgrind)

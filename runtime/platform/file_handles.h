@@ -21,7 +21,9 @@ constexpr int32_t STREAM_END_OF_FILE = -10;
 constexpr int32_t STREAM_BAD_DEVICE_NAME = -11;
 
 // Opens (or creates, when `create` is set) the named file; the handle, or
-// a result code below 0. A directory is refused as access denied.
+// a result code below 0. A directory is refused as access denied. The
+// name is code-page text, as the player typed it; the file system gets it
+// in its own encoding.
 int64_t platform_file_open(const char* name, bool read, bool write, bool deny_read, bool deny_write, bool create,
                            bool truncate);
 int32_t platform_file_close(int64_t handle);

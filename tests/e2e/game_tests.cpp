@@ -125,6 +125,37 @@ TEST_F(RealGame, LoadedRecordIsShownOnTheMainScreen)
     EXPECT_TRUE(shown) << "the main screen does not show the loaded name and cash";
 }
 
+// A German player's keyboard: the file name and the player's name typed
+// with the layout's own letters. The file is named as the player's other
+// programs show it, the name is saved and shown in the code page's codes.
+TEST_F(RealGame, ANameTypedOnAGermanKeyboardIsSavedShownAndNamesItsFile)
+{
+    const std::string path = save_path("m\xC3\xBCller");
+    ASSERT_TRUE(keyboard_layout_set(display, "-layout de"));
+    struct layout_back {
+        Display*& display;
+        ~layout_back() { keyboard_layout_set(display, "-layout us"); }
+    } back{display};
+    start();
+    type("2");
+    for (unsigned long key : {XK_m, XK_udiaeresis, XK_l, XK_l, XK_e, XK_r, XK_Return})
+        key_press(display, window, key);
+    type("100\r");
+    key_chord(display, window, {XK_Shift_L, XK_j});
+    for (unsigned long key : {XK_udiaeresis, XK_r, XK_g, XK_e, XK_n, XK_Return}) {
+        key_press(display, window, key);
+        wait_ms(40);
+    }
+    ASSERT_TRUE(eventually([&] { return file_size(path) == 135; })) << "no record named müller in UTF-8";
+    std::vector<float> want_codes(20, 32.0f);
+    const int jurgen[] = {'J', 0x81, 'r', 'g', 'e', 'n'};
+    std::copy(std::begin(jurgen), std::end(jurgen), want_codes.begin());
+    EXPECT_EQ(singles(path, 3, 20), want_codes) << "the name's codes, ü as 129";
+    EXPECT_TRUE(eventually([&] {
+        return capture_shows_row(window_capture(display, window, 640, 400), 0, "Username:J\x81rgen");
+    })) << "the main screen does not show the name with its ü";
+}
+
 // Keys typed one by one each change one text row, which the window shows
 // by redrawing that row alone. The picture must still be exactly the text
 // on black, and a window the desktop damaged must come back whole.

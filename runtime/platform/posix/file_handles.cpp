@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "runtime/platform/code_page.h"
 #include "runtime/platform/posix/file_locks.h"
 #include "runtime/platform/storage.h"
 
@@ -52,9 +53,35 @@ static int32_t transfer_failure(int error)
     return error == EACCES || error == EPERM || error == EAGAIN ? STREAM_ACCESS_DENIED : STREAM_IO_FAILURE;
 }
 
-int64_t platform_file_open(const char* name, bool read, bool write, bool deny_read, bool deny_write, bool create,
-                           bool truncate)
+static bool name_exists(const std::string& name)
 {
+    struct stat info;
+    return stat(name.c_str(), &info) == 0;
+}
+
+// The host's name for a name the player typed (code-page text): its UTF-8,
+// as file managers show names. An earlier version named a file with each
+// typed character's Latin-1 byte (as the keyboard gave it then); where only
+// that name is there, the file is that one, so that a record saved then is
+// still found by typing its name. ASCII names are the same every way.
+// Where files last elsewhere (the page's storage), each name is fetched
+// before it is looked for.
+static std::string host_name(const char* name)
+{
+    const std::string utf8 = code_page_to_utf8(name);
+    platform_storage_fetch(utf8.c_str());
+    std::string earlier;
+    if (!code_page_to_latin1(name, earlier) || earlier == utf8 || name_exists(utf8))
+        return utf8;
+    platform_storage_fetch(earlier.c_str());
+    return name_exists(earlier) ? earlier : utf8;
+}
+
+int64_t platform_file_open(const char* typed_name, bool read, bool write, bool deny_read, bool deny_write,
+                           bool create, bool truncate)
+{
+    const std::string host = host_name(typed_name);
+    const char* name = host.c_str();
     // Without blocking: a pipe's open would otherwise wait for its other end
     // on the program thread. Only regular files are served (below), and for
     // them the flag changes nothing after the open.
@@ -63,7 +90,6 @@ int64_t platform_file_open(const char* name, bool read, bool write, bool deny_re
         flags |= O_CREAT;
     if (truncate)
         flags |= O_TRUNC;
-    platform_storage_fetch(name);
     const int fd = open(name, flags, 0666);
     if (fd < 0)
         return open_failure(errno, name);

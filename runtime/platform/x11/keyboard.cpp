@@ -12,6 +12,9 @@
 #include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/threads.h"
 #include "runtime/platform/window_backend.h"
+#include "runtime/platform/x11/key_relay.h"
+#include "runtime/platform/x11/typed_keys.h"
+#include "runtime/platform/x11/window_messages.h"
 #include "runtime/platform/x11/x_errors.h"
 
 // The runtime's own connection, used from the watch thread (Pause and
@@ -42,11 +45,16 @@ bool platform_keyboard_open()
                                                      XkbModifierLockMask, XkbModifierLockMask);
             const bool indicators = XkbSelectEvents(display, XkbUseCoreKbd, XkbIndicatorStateNotifyMask,
                                                     XkbIndicatorStateNotifyMask);
+            // Another layout, or a key given other symbols, changes what
+            // keys type from then on.
+            constexpr unsigned keymap_changes = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+            XkbSelectEvents(display, XkbUseCoreKbd, keymap_changes, keymap_changes);
             XFlush(display);
             int base = 0;
             const bool present = XkbQueryExtension(display, nullptr, &base, nullptr, nullptr, nullptr);
             xkb_event_base.store(base);
             lock_events.store(present && state && indicators);
+            x11_typed_keys_open(display);
         }
     }
     return keyboard_display.load() != nullptr;
@@ -125,53 +133,84 @@ static std::mutex drain_lock;
 
 // What one event means to the watch.
 struct watch_event {
-    int32_t key = 0;      // WINDOW_KEY_PAUSE or WINDOW_KEY_BREAK; 0 none
+    int32_t key = 0;       // WINDOW_KEY_PAUSE or WINDOW_KEY_BREAK; 0 none
     bool down = false;
-    bool locks = false;   // a lock toggle may have changed
+    bool locks = false;    // a lock toggle may have changed
+    bool relayed = false;  // a key went to the window thread
 };
 
-static watch_event event_meaning(const XEvent& event)
+// Any other key: what it types, or which window key it is, to the window
+// thread. A press that types nothing (a dead key, Compose, a key with no
+// character) goes no further; every release goes, since it lets go of
+// whatever its press typed.
+static bool key_relay(XKeyEvent& event)
+{
+    const typed_key_report report = x11_typed_key(event);
+    relayed_key key;
+    key.key = event.keycode;
+    key.code_point = report.code_point;
+    key.window_key = report.window_key;
+    key.down = event.type == KeyPress;
+    if (key.down && key.code_point == 0 && key.window_key == WINDOW_KEY_NONE)
+        return false;
+    return key_relay_push(key);
+}
+
+static watch_event event_meaning(XEvent& event)
 {
     watch_event meaning;
-    if (lock_events.load() && event.type == xkb_event_base.load()) {
-        meaning.locks = true;
+    if (event.type == xkb_event_base.load()) {
+        const int kind = reinterpret_cast<const XkbAnyEvent&>(event).xkb_type;
+        if (kind == XkbNewKeyboardNotify || kind == XkbMapNotify)
+            x11_typed_keys_reload();
+        else
+            meaning.locks = lock_events.load();
     } else if (event.type == Expose) {
         note_expose(event);
     } else if (event.type == KeyPress || event.type == KeyRelease) {
-        const KeySym sym = XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0);
+        const KeySym sym = XLookupKeysym(&event.xkey, 0);
         const bool ctrl = (event.xkey.state & ControlMask) || (watch.ctrl_held && watch.ctrl_held());
         if (sym == XK_Break || (sym == XK_Pause && ctrl))
             meaning.key = WINDOW_KEY_BREAK;
         else if (sym == XK_Pause)
             meaning.key = WINDOW_KEY_PAUSE;
+        else
+            meaning.relayed = key_relay(event.xkey);
         meaning.down = event.type == KeyPress;
     }
     return meaning;
 }
 
-// Reads every event waiting on the connection and reports what it means.
+// Reads every event waiting on the connection and reports what it means,
+// in the server's order (a keymap change before the keys it changes).
 // A round trip on the connection moves the events that came before its
 // reply into Xlib's queue, where the watch thread's wait on the socket no
 // longer sees them: so every thread that makes one drains afterwards. The
-// handlers run with no X lock held, and may make round trips of their own,
-// whose events the next turn of the loop takes.
+// handlers and a keymap's reloading run with no X lock held, and may make
+// round trips of their own, whose events the next turn of the loop takes.
 static void events_drain(Display* display)
 {
     std::lock_guard<std::mutex> hold(drain_lock);
     for (;;) {
-        std::vector<watch_event> meanings;
+        std::vector<XEvent> events;
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            meanings.push_back(event_meaning(event));
+            events.push_back(event);
         }
-        if (meanings.empty())
+        if (events.empty())
             return;
-        bool locks = false;
-        for (const watch_event& m : meanings) {
+        bool locks = false, relayed = false;
+        for (XEvent& event : events) {
+            const watch_event m = event_meaning(event);
             if (m.key && watch.key)
                 watch.key(m.key, m.down);
             locks |= m.locks;
+            relayed |= m.relayed;
+        }
+        if (relayed) {
+            x11_keys_waiting_send(display, watched_window.load());
+            XFlush(display);
         }
         if (locks && watch.locks_changed)
             watch.locks_changed();

@@ -237,6 +237,49 @@ TEST_F(Files, BinaryOpenFallsBackToReadOnlyForAReadOnlyFile)
     }));
 }
 
+// A name typed with letters beyond ASCII names its file as the player's
+// other programs show it; a record an earlier version saved under the
+// Latin-1 bytes of the same typed name is still the one that name opens.
+TEST_F(Files, TypedNamesAreUtf8AndStillFindWhatAnEarlierVersionSaved)
+{
+    auto put_text = [](int32_t number, const char* four) {
+        float value;
+        std::memcpy(&value, four, 4);
+        byte_span span;
+        file_put(number, 1, byte_span_make(&value, 4, &span), true);
+    };
+    auto got_text = [](int32_t number) {
+        float value = 0;
+        byte_span span;
+        file_get(number, 1, byte_span_make(&value, 4, &span), true);
+        return std::string(reinterpret_cast<const char*>(&value), 4);
+    };
+    open_file(name("m\x81ller"), MODE_BINARY, 1);
+    put_text(1, "new!");
+    file_close(1, true);
+    ASSERT_EQ(error_and_clear(), 0u);
+    EXPECT_EQ(read_file("m\xC3\xBCller"), "new!") << "müller in UTF-8";
+    EXPECT_FALSE(exists("m\x81ller")) << "not the code-page byte";
+    EXPECT_FALSE(exists("m\xFCller"));
+
+    write_file("J\xFCrgen", "old!");
+    open_file(name("J\x81rgen"), MODE_BINARY, 2);
+    EXPECT_EQ(got_text(2), "old!") << "the earlier version's Jürgen";
+    put_text(2, "kept");
+    file_close(2, true);
+    ASSERT_EQ(error_and_clear(), 0u);
+    EXPECT_EQ(read_file("J\xFCrgen"), "kept");
+    EXPECT_FALSE(exists("J\xC3\xBCrgen")) << "the record stays in the file it was found in";
+
+    // Where both are there, the UTF-8 name is the player's file.
+    write_file("Z\xC3\xBC", "utf8");
+    write_file("Z\xFC", "old!");
+    open_file(name("Z\x81"), MODE_BINARY, 3);
+    EXPECT_EQ(got_text(3), "utf8");
+    file_close(3, true);
+    EXPECT_EQ(error_and_clear(), 0u);
+}
+
 TEST_F(Files, FileNumbersSerialsAndFreefile)
 {
     open_file(name("a"), MODE_BINARY, 1);
