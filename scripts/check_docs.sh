@@ -9,7 +9,7 @@
 #   in a code block) exists. A word is taken as a repository path when its
 #   first folder is one of the repository's own top-level folders (scripts/,
 #   runtime/, tests/, docs/, .ci/ ...). Build output is not in a fresh
-#   clone, so build*/ folders and node_modules/ are not checked; nor are
+#   clone, so build*/ folders, dist/ and node_modules/ are not checked; nor are
 #   installed paths (~/.local/..., /usr/..., share/... under a prefix),
 #   which name no folder of the repository. `<name>`, `...` and `*` stand
 #   for any name.
@@ -28,7 +28,7 @@ source_folders=()
 for folder in */ .[!.]*/; do
   folder=${folder%/}
   case $folder in
-    build* | node_modules | .git) ;;
+    build* | dist | node_modules | .git) ;;
     *) source_folders+=("$folder") ;;
   esac
 done

@@ -3,15 +3,25 @@
 # unit, integration and end-to-end with AddressSanitizer and
 # UndefinedBehaviorSanitizer (leak checking on), the same three with
 # ThreadSanitizer, then every fuzz target for DQ7_FUZZ_SECONDS (30) seconds
-# from its seed corpus. Run by scripts/test.sh, which provides the X server.
+# from its seed corpus. Run by scripts/test.sh, which provides the X server;
+# run alone without DISPLAY, it starts a private Xvfb of its own for the
+# end-to-end tests, as the test command does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 fuzz_seconds=${DQ7_FUZZ_SECONDS:-30}
 # Each stage's scratch files (the tests' logs too) in a folder of its own.
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb_pid=
+trap '[[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/asan" "$work/tsan"
+if [[ -z ${DISPLAY:-} ]]; then
+  source scripts/packages.sh
+  install_packages xvfb
+  source scripts/xvfb.sh
+  xvfb_start "$work"
+  echo "Xvfb on $DISPLAY"
+fi
 
 configure_and_build() {
   local folder=$1; shift

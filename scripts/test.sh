@@ -4,7 +4,8 @@
 # then the Windows build's levels under Wine, the WebAssembly build's unit
 # and integration levels under Node, then the same tests under the
 # sanitizers, and the fuzz targets. The Debian package and the Windows
-# installer are built and tested on the way.
+# installer are built and tested on the way, and every download is packed
+# into dist/ and checked there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The README's and docs' links and paths, before the long builds.
@@ -34,6 +35,11 @@ scripts/web/test.sh
 # The game as a web page, end to end in headless chromium, beside the
 # native game in this Xvfb.
 scripts/web/page_test.sh
+
+# The files a player downloads, packed into dist/ from what the stages
+# above built and checked there: their sums, and the page's zip playing
+# from a plain static server.
+scripts/dist_test.sh
 
 # The sanitizer builds and the fuzz runs, in their own build folders.
 scripts/sanitizer_tests.sh

@@ -1,18 +1,24 @@
-// A static server for the built page (build/web/), on 127.0.0.1 only,
-// with the two headers that make the page cross-origin isolated, which its
-// threads need, and nosniff and a Referrer-Policy. Usage: node serve.mjs FOLDER [PORT] [--no-isolation]
+// A static server for the built page (build/web/), on 127.0.0.1 (or the
+// network, below), with the two headers that make the page cross-origin
+// isolated, which its threads need, and nosniff and a Referrer-Policy.
+// Usage: node serve.mjs FOLDER [PORT] [--no-isolation] [--network]
 // (PORT 0 takes a free one; --no-isolation leaves the headers out, as a
 // host that cannot send them would, so the page's service worker adds
-// them). Prints "serving http://127.0.0.1:PORT/" once it listens.
+// them; --network listens on every IPv4 address of the machine, for the
+// phones and tablets of its network). Prints "serving
+// http://127.0.0.1:PORT/" once it listens, after (with --network) one
+// "on the network: http://ADDRESS:PORT/" line per network address.
 import http from 'node:http';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 
 const args = process.argv.slice(2);
 const isolation = !args.includes('--no-isolation');
+const network = args.includes('--network');
 const [folderArg, portArg] = args.filter((a) => !a.startsWith('--'));
 if (!folderArg) {
-    console.error('usage: node serve.mjs FOLDER [PORT] [--no-isolation]');
+    console.error('usage: node serve.mjs FOLDER [PORT] [--no-isolation] [--network]');
     process.exit(2);
 }
 const root = fs.realpathSync(folderArg);
@@ -79,6 +85,23 @@ const server = http.createServer((request, response) => {
             fs.createReadStream(file).pipe(response);
     });
 });
-server.listen(port, '127.0.0.1', () => {
-    console.log(`serving http://127.0.0.1:${server.address().port}/`);
+// The machine's own IPv4 addresses on its networks (not the loopback's):
+// what another device of the same network opens.
+function networkAddresses() {
+    return Object.values(os.networkInterfaces()).flat()
+        .filter((a) => a.family === 'IPv4' && !a.internal).map((a) => a.address);
+}
+
+// The "serving" line comes last: whoever waits for it has the network's
+// lines too.
+server.listen(port, network ? '0.0.0.0' : '127.0.0.1', () => {
+    const listening = server.address().port;
+    if (network) {
+        const addresses = networkAddresses();
+        for (const address of addresses)
+            console.log(`on the network: http://${address}:${listening}/`);
+        if (addresses.length === 0)
+            console.log('on the network: none (this machine has no IPv4 address but the loopback\'s)');
+    }
+    console.log(`serving http://127.0.0.1:${listening}/`);
 });

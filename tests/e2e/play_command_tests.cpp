@@ -69,3 +69,22 @@ TEST_F(PlayCommand, StartsTheTitleScreenWithItsArgumentsWithoutReconfiguringAndC
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+TEST_F(PlayCommand, WithoutADisplaySaysToSetItForThePlayCommandAndEndsWithStatusOne)
+{
+    const fs::path build = fs::path(DQ7_SOURCE_DIR) / "build";
+    if (!fs::exists(build) || !fs::equivalent(build, DQ7_BUILD_DIR))
+        GTEST_SKIP() << "the play command uses " << build << ", not this build folder " << DQ7_BUILD_DIR;
+    const std::string errors = ::testing::TempDir() + "dq7_play_no_display.err";
+    game = game_start(::testing::TempDir(), {"DISPLAY", "WAYLAND_DISPLAY"}, DQ7_SOURCE_DIR "/scripts/play.sh",
+                      "/dev/null", {}, errors);
+    ASSERT_GT(game.pid, 0);
+    int status = 0;
+    ASSERT_TRUE(game_wait(game, 120000, status)) << "still running without a display";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    // The command to type again is this one, not an installed copy's `dq7`.
+    const std::string text = read_file(errors);
+    EXPECT_NE(text.find("DISPLAY=:0 scripts/play.sh"), std::string::npos) << text;
+    EXPECT_EQ(text.find("DISPLAY=:0 dq7"), std::string::npos) << text;
+}

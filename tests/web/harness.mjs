@@ -47,24 +47,28 @@ export function endsWithThisProcess(child, signal = 'SIGTERM') {
 }
 
 // Serves `folder` with the isolation headers (or without) on `port` (0: a
-// free one): {url, stop}.
-export async function serve(folder, { isolation = true, port = 0 } = {}) {
+// free one): {url, stop, network}. With `network` it listens on every
+// address of the machine (serve.sh --network), and `network` holds the
+// addresses it printed for the other devices; otherwise on 127.0.0.1 only.
+export async function serve(folder, { isolation = true, port = 0, network = false } = {}) {
     const args = [path.join(SOURCE_DIR, 'scripts/web/serve.mjs'), folder, String(port)];
     if (!isolation)
         args.push('--no-isolation');
+    if (network)
+        args.push('--network');
     const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
     endsWithThisProcess(child);
+    let out = '';
     const url = await new Promise((resolve, reject) => {
-        let out = '';
         child.stdout.on('data', (chunk) => {
             out += chunk;
-            const match = /serving (http:\/\/\S+)/.exec(out);
+            const match = /serving (http:\/\/\S+)\n/.exec(out);
             if (match)
                 resolve(match[1]);
         });
         child.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
     });
-    return { url, stop: () => child.kill() };
+    return { url, stop: () => child.kill(), network: Array.from(out.matchAll(/^on the network: (http:\/\/\S+)$/gm), (m) => m[1]) };
 }
 
 // Chromium as root in a container: no sandbox, no GPU, nothing fetched
