@@ -20,7 +20,9 @@ import path from 'node:path';
 import {
     WEB_DIR, serve, browserLaunch, PHONE, openTitle, phoneType, tap, waitForText, eventually, canvasPixels,
     pictureRows, storedFile, singles, recordBytes, browserStart, openGame, screenRows, noPolicyViolations,
+    nativeFolder, nativeStart,
 } from './harness.mjs';
+import { playRound } from './play.mjs';
 import { engineStart, titleShown } from './engines.mjs';
 
 const ENGINES = (process.env.DQ7_KEYBOARD_ENGINES || 'chromium,firefox,webkit').split(',');
@@ -195,7 +197,7 @@ test('a phone keyboard\'s "Zoë Núñez", however the keyboard puts it in, types
 
 // Types text in Chromium as a German layout gives it (its letters beyond
 // ASCII on their keys, ë by the dead ¨ key); Enter for \r.
-const GERMAN_KEYS = { ü: 'BracketLeft', ö: 'Semicolon', ä: 'Quote' };
+const GERMAN_KEYS = { ü: 'BracketLeft', ö: 'Semicolon', ä: 'Quote', ' ': 'Space' };
 async function germanType(page, text) {
     const cdp = await page.context().newCDPSession(page);
     try {
@@ -302,5 +304,48 @@ test('records named beyond ASCII: typed, listed, downloaded, uploaded, and one a
     } finally {
         fs.rmSync(dir, { recursive: true, force: true });
         await browser.close();
+    }
+});
+
+// A record named Jürgen moved desktop -> page -> desktop: made by the
+// native game (the name typed there, its file named in UTF-8 on disk),
+// uploaded and opened in the page by typing its name, a round played,
+// downloaded under its name and opened by the native game again.
+test('a record named Jürgen moves from the desktop game to the page and back', async () => {
+    const dir = nativeFolder();
+    const browser = await browserStart();
+    try {
+        let game = await nativeStart(dir);
+        await game.type('2Jürgen\r50\rÜb\r');
+        const made = path.join(dir, 'Jürgen');
+        await eventually(() => fs.existsSync(made) && fs.statSync(made).size === 135 &&
+                               singles(fs.readFileSync(made), 3, 1)[0] === 0x9A,
+                         'the native game did not write its record Jürgen');
+        await game.stop();
+
+        const page = await openGame(browser.context, server.url);
+        await page.setInputFiles('#record-upload', made);
+        await eventually(async () => /is stored/.test(await page.locator('#record-message').textContent()),
+                         'the upload was not stored');
+        assert.equal(await loadTyped(page, 'Jürgen'), 'total cash: 50 $');
+        assert.equal((await screenRows(page))[0], 'Username:Üb');
+        const cash = await playRound({ evaluate: (...a) => page.evaluate(...a), type: (text) => germanType(page, text) });
+        const moved = await download(page, 'Jürgen');
+        assert.equal(moved.name, 'Jürgen');
+        assert.deepEqual(singles(moved.bytes, 131, 1), [cash]);
+        fs.writeFileSync(made, Buffer.from(moved.bytes));
+
+        game = await nativeStart(dir);
+        await game.type('1Jürgen\r');
+        await eventually(async () => {
+            const rows = await pictureRows(page, game.capture());
+            return rows[0] === 'Username:Üb' && rows.includes(`total cash: ${cash} $`);
+        }, 'the native game does not show the record moved back');
+        await game.stop();
+        await page.close();
+        noPolicyViolations();
+    } finally {
+        await browser.close();
+        fs.rmSync(dir, { recursive: true, force: true });
     }
 });
