@@ -10,18 +10,43 @@ const SPECIAL_KEYS = {
 // Keys that are characters to the game whatever the layout says.
 const CHARACTER_KEYS = { Enter: 13, NumpadEnter: 13, Backspace: 8, Tab: 9, Escape: 27, Delete: 127 };
 
-// The byte a key gives, as the desktop's window library reports it (the
-// layout's character, Latin-1), or -1 for none.
+// The character a key typed, as a code point, or -1 for none: what the
+// player's layout made of the key (event.key: after a dead key the
+// composed character, at AltGr's level that level's character); the
+// runtime takes it into the screen's code page. A dead key itself
+// ('Dead'), an input method's key ('Process') and a key the browser
+// cannot name type nothing.
 function characterOf(event) {
     if (event.code in CHARACTER_KEYS)
         return CHARACTER_KEYS[event.code];
     if (event.key in CHARACTER_KEYS)
         return CHARACTER_KEYS[event.key];
-    if (event.key.length === 1) {
-        const code = event.key.charCodeAt(0);
-        return code < 256 ? code : -1;
+    const characters = [...event.key];
+    return characters.length === 1 ? characters[0].codePointAt(0) : -1;
+}
+
+// The runtime's number for each physical key (event.code), given on first
+// sight and kept while the page lives, so that a key's release lets go of
+// what its press typed whatever Shift or AltGr did meanwhile. 0 is the
+// runtime's text with no key (touch.js).
+const keyNumbers = new Map();
+function keyNumber(code) {
+    let number = keyNumbers.get(code);
+    if (number === undefined) {
+        number = keyNumbers.size + 1;
+        keyNumbers.set(code, number);
     }
-    return -1;
+    return number;
+}
+
+// AltGr is a level of the layout, not Alt: on Linux the browser names the
+// key AltGraph (code AltRight), and on Windows it also reports Ctrl and
+// Alt with each character it types. Its state is followed here too, since
+// not every browser (nor every driver) reports it with the keys it
+// changes.
+function altGraphLevel(event) {
+    return page.altGraphHeld.size > 0 ||
+           (typeof event.getModifierState === 'function' && event.getModifierState('AltGraph'));
 }
 
 function keysGoToGame(event) {
@@ -55,22 +80,26 @@ function keyEvent(event, down) {
     lockStates(event);
     const code = event.code;
     let taken = true;
-    if (code === 'Pause' || event.key === 'Pause' || event.key === 'Cancel') {
+    if (event.key === 'AltGraph' || (!down && page.altGraphHeld.has(code))) {
+        if (down)
+            page.altGraphHeld.add(code);
+        else
+            page.altGraphHeld.delete(code);
+    } else if (code === 'Pause' || event.key === 'Pause' || event.key === 'Cancel') {
         Module._web_key_pause(down ? 1 : 0);
     } else if (code in SPECIAL_KEYS) {
         Module._web_key_special(SPECIAL_KEYS[code], down ? 1 : 0);
     } else if (down) {
-        const byte = characterOf(event);
-        if (byte >= 0) {
-            page.heldBytes.set(code, byte);
-            Module._web_key_character(byte, 1);
+        const character = characterOf(event);
+        if (character >= 0) {
+            page.heldKeys.add(code);
+            Module._web_key_typed(keyNumber(code), character, altGraphLevel(event) ? 1 : 0);
         } else {
             taken = event.key === 'CapsLock' || event.key === 'NumLock' || event.key === 'ScrollLock';
         }
-    } else if (page.heldBytes.has(code)) {
-        // The byte that went down goes up, whatever Shift did meanwhile.
-        Module._web_key_character(page.heldBytes.get(code), 0);
-        page.heldBytes.delete(code);
+    } else if (page.heldKeys.has(code)) {
+        Module._web_key_typed_up(keyNumber(code));
+        page.heldKeys.delete(code);
     }
     if (taken)
         event.preventDefault();
@@ -82,9 +111,10 @@ document.addEventListener('keyup', (event) => keyEvent(event, false));
 window.addEventListener('blur', () => {
     if (!page.running)
         return;
-    for (const byte of page.heldBytes.values())
-        Module._web_key_character(byte, 0);
-    page.heldBytes.clear();
+    for (const code of page.heldKeys)
+        Module._web_key_typed_up(keyNumber(code));
+    page.heldKeys.clear();
+    page.altGraphHeld.clear();
     for (const key of [22, 23, 24, 25, 26, 27])
         Module._web_key_special(key, 0);
 });

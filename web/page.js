@@ -31,7 +31,8 @@ const page = {
     running: false,        // the game runs and takes keys
     opened: false,         // the runtime opened its window: the game started
     cannotRun: false,      // the page said why the game cannot run here
-    heldBytes: new Map(),  // event.code -> the byte sent at its key-down
+    heldKeys: new Set(),   // the event.codes whose key-down typed a character
+    altGraphHeld: new Set(), // the event.codes of AltGr keys held
     pauseSent: new Map(),  // event.code -> whether Pause went as Break
     // Times of the last key event and of each canvas change, for the page's
     // own latency measure (read by the benchmark).

@@ -157,15 +157,19 @@ function recordMessage(text, ok) {
 
 async function recordUpload(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
-    const fault = recordNameFault(file.name) || recordFault(bytes);
+    // Stored under the name as the game's typing makes it: composed (NFC),
+    // as a typed name's letters are, though the player's system may have
+    // given the name decomposed (macOS does).
+    const name = file.name.normalize('NFC');
+    const fault = recordNameFault(name) || recordFault(bytes);
     if (fault) {
-        recordMessage('"' + file.name + '" was not stored: ' + fault + '.');
+        recordMessage('"' + name + '" was not stored: ' + fault + '.');
         return;
     }
-    const path = GAME_FOLDER + '/' + file.name;
-    const taken = () => recordMessage('"' + file.name + '" was not stored: a record of that name is already here.');
+    const path = GAME_FOLDER + '/' + name;
+    const taken = () => recordMessage('"' + name + '" was not stored: a record of that name is already here.');
     const stored = () => {
-        recordMessage('"' + file.name + '" is stored: load it with 1 at the title screen.', true);
+        recordMessage('"' + name + '" is stored: load it with 1 at the title screen.', true);
         recordsList();
     };
     // Not before the records are open (they open with the game, or alone
@@ -174,7 +178,7 @@ async function recordUpload(file) {
         await storage.settled;
     if (storage.state !== 'ready') {
         if (typeof FS === 'undefined' || !FS.analyzePath(GAME_FOLDER).exists) {
-            recordMessage('"' + file.name + '" could not be stored: this browser keeps no records for the page.');
+            recordMessage('"' + name + '" could not be stored: this browser keeps no records for the page.');
             return;
         }
         // Memory only, as everything this tab keeps.
@@ -192,7 +196,7 @@ async function recordUpload(file) {
     try {
         transaction = storageTransaction('readwrite');
     } catch (error) {
-        recordMessage('"' + file.name + '" could not be stored: ' + error.message);
+        recordMessage('"' + name + '" could not be stored: ' + error.message);
         return;
     }
     let there = false;
@@ -216,7 +220,7 @@ async function recordUpload(file) {
     };
     transaction.onabort = () => {
         const error = transaction.error;
-        recordMessage('"' + file.name + '" could not be stored: ' + (error ? error.name + ': ' + error.message : 'refused'));
+        recordMessage('"' + name + '" could not be stored: ' + (error ? error.name + ': ' + error.message : 'refused'));
     };
 }
 

@@ -1,15 +1,21 @@
 // The screen as text beside the canvas, for screen readers.
 'use strict';
 
-// Unicode of each code-page-437 code as the screen's glyphs show it; code 0 is blank.
-const CP437 = ' ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ !"#$%&\'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~⌂ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0';
+// The character each code's glyph shows, as text: the runtime's own table
+// of the code page (handed over when its window opens, pageCodePageTake);
+// code 0 draws blank.
+page.codePage = [];
+
+function pageCodePageTake(unicode) {
+    page.codePage = Array.from(unicode, (c, code) => (code === 0 ? ' ' : String.fromCodePoint(c)));
+}
 
 // One row of the screen as text (code-page-437 codes), for screen readers:
 // only rows that changed are written, so only they are announced.
 page.textRow = function (row, codes) {
     let text = '';
     for (let i = 0; i < codes.length; ++i)
-        text += CP437[codes[i]];
+        text += page.codePage[codes[i]];
     text = text.replace(/[ \u00A0]+$/, '');
     const element = page.rows[row];
     if (element && element.textContent !== text)

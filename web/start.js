@@ -90,7 +90,8 @@ function gameStart() {
 }
 
 // The runtime's window is open: keys go to the game from now on.
-page.windowOpen = function (title) {
+page.windowOpen = function (title, codePage) {
+    pageCodePageTake(codePage);
     page.opened = true;
     page.running = true;
     page.canvas.setAttribute('aria-label', title + ': the game screen; its text follows below');

@@ -5,8 +5,10 @@
 // and it keeps the focus while the game takes keys. Its keyboard often
 // sends key events without a usable key ("Unidentified", keyCode 229) and
 // puts the text in through input and composition events instead: each
-// character goes into key intake once, in order, as a DOM key's would (a
-// make and a break), and the field is emptied again. Keys with a usable
+// character (of the text in its composed form, NFC, as a long-press's
+// accented letter or an autocorrection makes it) goes into key intake
+// once, in order, as text with no key (pressed and released at once), and
+// the field is emptied again. Keys with a usable
 // key (a tablet's keyboard) go through keys.js as on the desktop.
 //
 // The key bar adds what a phone keyboard lacks: Enter, Backspace, Esc,
@@ -19,8 +21,10 @@
 page.touchKeys = document.getElementById('touch-keys');
 page.keyBar = document.getElementById('key-bar');
 // What the field holds that went to the game already (a composition in
-// progress); empty between inputs.
-page.touchSent = '';
+// progress): its characters (NFC), each with whether it typed one on the
+// game's screen (a character the screen's code page has no code for types
+// nothing, and is taken back with no Backspace). Empty between inputs.
+page.touchSent = [];
 
 const touchDevice = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0 ||
                     'ontouchstart' in window;
@@ -31,46 +35,51 @@ function gameTakesKeys() {
     return page.running && !page.dialog.open;
 }
 
-// One character typed: a make and a break, as a key pressed and released.
-function touchCharacter(byte) {
-    Module._web_key_character(byte, 1);
-    Module._web_key_character(byte, 0);
+// One character typed (a code point) as text with no key: whether the
+// game took it into its code page.
+function touchCharacter(character) {
+    return Module._web_key_typed(0, character, 0) !== 0;
+}
+
+// The characters of a text as the game takes them: composed (NFC), a line
+// break as Enter.
+function touchCharacters(text) {
+    return [...text.normalize('NFC')];
 }
 
 function touchText(text) {
-    for (const ch of text) {
-        const code = ch === '\n' ? 13 : ch.codePointAt(0);
-        // The screen's characters are Latin-1; others have no key.
-        if (code < 256)
-            touchCharacter(code);
-    }
+    for (const ch of touchCharacters(text))
+        touchCharacter(ch === '\n' ? 13 : ch.codePointAt(0));
 }
 
 // The field's text against what went already: what the keyboard took back
 // goes as Backspaces, what it added as characters. A composition (or an
 // autocorrection) rewrites its word this way.
 function touchFieldChanged() {
-    const now = page.touchKeys.value;
+    const now = touchCharacters(page.touchKeys.value);
     const sent = page.touchSent;
     let same = 0;
-    while (same < now.length && same < sent.length && now[same] === sent[same])
+    while (same < now.length && same < sent.length && now[same] === sent[same].character)
         ++same;
-    if (gameTakesKeys()) {
+    const takes = gameTakesKeys();
+    if (takes) {
         page.lastKeyTime = performance.now();
         for (let k = same; k < sent.length; ++k)
-            touchCharacter(8);
-        touchText(now.slice(same));
+            if (sent[k].typed)
+                touchCharacter(8);
     }
-    page.touchSent = now;
+    sent.length = same;
+    for (const ch of now.slice(same))
+        sent.push({ character: ch, typed: takes && touchCharacter(ch === '\n' ? 13 : ch.codePointAt(0)) });
 }
 
 function touchFieldClear() {
     page.touchKeys.value = '';
-    page.touchSent = '';
+    page.touchSent = [];
 }
 
 page.touchKeys.addEventListener('beforeinput', (event) => {
-    if (event.isComposing || page.touchSent !== '')
+    if (event.isComposing || page.touchSent.length > 0)
         return;  // a composition: its text is followed in the input events
     let text = null;
     if (event.inputType === 'insertText' && event.data !== null)
@@ -143,7 +152,7 @@ page.canvas.addEventListener('mousedown', () => {
 
 // ---- The key bar ----
 
-// What each button sends: bytes as characters, Pause as the Pause key,
+// What each button sends: Enter, Backspace and Esc as characters, Pause as the Pause key,
 // full screen as Alt+Enter.
 const KEY_BAR_KEYS = {
     enter: () => touchCharacter(13),

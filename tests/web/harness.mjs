@@ -161,7 +161,7 @@ export async function canvasPixels(page) {
 }
 
 // Rows of a 640 x 400 picture (raw RGB or RGBA) read back as text with
-// the page's own code-page-437 table, trailing blanks dropped.
+// the page's code-page table (the runtime's), trailing blanks dropped.
 export async function pictureRows(page, pixels) {
     const file = path.join(os.tmpdir(), `dq7-cells-${process.pid}-${Date.now()}.raw`);
     fs.writeFileSync(file, pixels);
@@ -169,7 +169,7 @@ export async function pictureRows(page, pixels) {
         const out = execFileSync(path.join(NATIVE_BIN, 'screen_cells'), [file], { encoding: 'utf8' });
         const codes = out.trim().split('\n').map((line) => line.split(' ').map(Number));
         return page.evaluate((rows) => rows.map((row) =>
-            row.map((c) => (c < 0 ? '\uFFFD' : CP437[c])).join('').replace(/[ \u00A0]+$/, '')), codes);
+            row.map((c) => (c < 0 ? '\uFFFD' : window.dq7Page.codePage[c])).join('').replace(/[ \u00A0]+$/, '')), codes);
     } finally {
         fs.rmSync(file, { force: true });
     }

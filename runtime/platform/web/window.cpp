@@ -6,6 +6,7 @@
 // events, see single_schedule.cpp). The page's scripts
 // (web/, see page.js) call the exported functions below and offer the
 // functions that the EM_ASM blocks call on Module.dq7.
+#include "runtime/platform/code_page.h"
 #include "runtime/platform/page_canvas.h"
 #include "runtime/platform/window_backend.h"
 
@@ -45,7 +46,9 @@ void platform_window_run(int, char**, const char* title, const window_handlers& 
     window_open.store(1);
     handlers.created();
     handlers.reshaped(WINDOW_WIDTH, WINDOW_HEIGHT);
-    EM_ASM({ Module.dq7.windowOpen(UTF8ToString($0)); }, title);
+    // The page draws the screen's text with the runtime's own code page.
+    EM_ASM({ Module.dq7.windowOpen(UTF8ToString($0), HEAPU32.slice($1 >> 2, ($1 >> 2) + 256)); }, title,
+           code_page_unicode);
     draw_now();
     if (handlers.shown)
         handlers.shown();
@@ -160,10 +163,24 @@ void platform_canvas_full_screen(int32_t mode, bool smooth)
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void web_key_character(int byte, int down)
+// A character the player's layout typed (the key event's `key`, or a
+// phone keyboard's text), from the page's number for the physical key
+// (0: text with no key); `level_shift` when AltGr's level typed it.
+// Whether the code page has a code for it (a phone keyboard's text that
+// typed nothing is not taken back with a Backspace).
+EMSCRIPTEN_KEEPALIVE int web_key_typed(uint32_t key, uint32_t code_point, int level_shift)
+{
+    if (!window_open.load())
+        return 0;
+    handlers.typed_key_down(key, code_point, level_shift != 0);
+    uint8_t code = 0;
+    return code_page_from_unicode(code_point, code) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_key_typed_up(uint32_t key)
 {
     if (window_open.load())
-        handlers.character_key(static_cast<uint8_t>(byte), down != 0);
+        handlers.typed_key_up(key);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_key_special(int key, int down)
