@@ -102,7 +102,8 @@ static void window_ready()
 static void draw_nothing() {}
 static void ignore_reshape(int32_t, int32_t) {}
 static void ignore_close() {}
-static void ignore_character(uint8_t, bool) {}
+static void ignore_typed(uint32_t, uint32_t, bool) {}
+static void ignore_release(uint32_t) {}
 static void ignore_special(int32_t, bool) {}
 
 int main(int argc, char** argv)
@@ -123,7 +124,8 @@ int main(int argc, char** argv)
     handlers.draw = draw_nothing;
     handlers.reshaped = ignore_reshape;
     handlers.closed = ignore_close;
-    handlers.character_key = ignore_character;
+    handlers.typed_key_down = ignore_typed;
+    handlers.typed_key_up = ignore_release;
     handlers.special_key = ignore_special;
     platform_window_run(argc, argv, "presentation bench", handlers);
 }

@@ -24,7 +24,6 @@ void window_run(int argc, char** argv)
     // The close control only records the request; the display loop thread
     // ends the process once the program thread has stopped.
     handlers.closed = window_close_requested;
-    handlers.character_key = char_key_event;
     handlers.typed_key_down = typed_key_down;
     handlers.typed_key_up = typed_key_up;
     handlers.special_key = special_key_event;

@@ -41,7 +41,6 @@ struct window_handlers {
     void (*draw)() = nullptr;                              // the window asks for its picture
     void (*reshaped)(int32_t width, int32_t height) = nullptr;
     void (*closed)() = nullptr;                            // the close control was used
-    void (*character_key)(uint8_t byte, bool down) = nullptr;  // a code-page byte
     // A character the player's layout typed (Unicode), from the physical key
     // `key` (the backend's own number for it; 0 for text with no key), and
     // that key's release; `level_shift` when AltGr's level typed it.
