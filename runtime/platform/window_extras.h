@@ -7,5 +7,12 @@
 #include "runtime/platform/window_backend.h"
 
 // Right after the window is created, on the window thread, before its
-// event loop runs.
-void platform_window_extras_attach(const window_handlers& handlers);
+// event loop runs. The extras report typed characters themselves (to
+// typed_key_down and typed_key_up), from the window system's own key
+// events: the window library's keyboard callbacks give a character as the
+// first byte of its host encoding, without the layout's dead keys or
+// Compose. True when they report the special keys too, in the same order
+// as the characters, so that the window library must not. The extras may
+// put a handler of their own in front of one of `handlers` (calling the
+// one it replaces).
+bool platform_window_extras_attach(window_handlers& handlers);

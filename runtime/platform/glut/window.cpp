@@ -41,16 +41,6 @@ static void glut_fatal_error(const char* format, va_list args)
     platform_process_exit(1);
 }
 
-static void character_down(unsigned char key, int, int)
-{
-    handlers.character_key(key, true);
-}
-
-static void character_up(unsigned char key, int, int)
-{
-    handlers.character_key(key, false);
-}
-
 static window_key special_key_of(int key)
 {
     if (key >= GLUT_KEY_F1 && key <= GLUT_KEY_F12)
@@ -141,16 +131,16 @@ void platform_window_run(int argc, char** argv, const char* title, const window_
     // than the window library offers: before anything else, since FreeGLUT
     // returns only once the window is shown, and a Pause pressed from then
     // on must not go unseen.
-    platform_window_extras_attach(handlers);
+    const bool extras_report_special_keys = platform_window_extras_attach(handlers);
     handlers.created();
     glutTimerFunc(FOLLOW_UP_LATEST_MS, follow_up_timer, 0);
 
     glutDisplayFunc(draw);
     glutReshapeFunc(reshaped);
-    glutKeyboardFunc(character_down);
-    glutKeyboardUpFunc(character_up);
-    glutSpecialFunc(special_down);
-    glutSpecialUpFunc(special_up);
+    if (!extras_report_special_keys) {
+        glutSpecialFunc(special_down);
+        glutSpecialUpFunc(special_up);
+    }
     glutCloseFunc(handlers.closed);
     glutMainLoop();
 
