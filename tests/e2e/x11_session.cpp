@@ -180,6 +180,11 @@ void key_press(Display* display, Window window, unsigned long keysym)
 
 void key_chord(Display* display, Window window, std::initializer_list<unsigned long> keysyms)
 {
+    key_chord(display, window, std::vector<unsigned long>(keysyms));
+}
+
+void key_chord(Display* display, Window window, const std::vector<unsigned long>& keysyms)
+{
     focus_window(display, window);
     for (unsigned long keysym : keysyms) {
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), True, CurrentTime);
@@ -192,6 +197,17 @@ void key_chord(Display* display, Window window, std::initializer_list<unsigned l
     XFlush(display);
 }
 
+
+bool keyboard_layout_set(Display*& display, const std::string& arguments)
+{
+    const std::string command = "setxkbmap -option '' " + arguments;
+    if (std::system(command.c_str()) != 0)
+        return false;
+    Display* first = display;
+    display = XOpenDisplay(nullptr);
+    XCloseDisplay(first);
+    return display != nullptr;
+}
 
 std::vector<uint32_t> window_capture(Display* display, Window window, int width, int height)
 {

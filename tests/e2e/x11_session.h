@@ -42,6 +42,13 @@ void key_press(Display* display, Window window, unsigned long keysym);
 // Presses the keys in order and releases them in reverse (a chord such as
 // Control_L + a), as the keyboard would, with the window focused.
 void key_chord(Display* display, Window window, std::initializer_list<unsigned long> keysyms);
+void key_chord(Display* display, Window window, const std::vector<unsigned long>& keysyms);
+
+// Sets the server's keyboard layout (setxkbmap's arguments, such as
+// "-layout de"). A server resets to its own layout when its last client
+// goes, so `display` stays open meanwhile; then it is replaced by a
+// connection that knows the new keymap, for finding keys by their symbols.
+bool keyboard_layout_set(Display*& display, const std::string& arguments);
 
 // Sends the window manager's close request (WM_DELETE_WINDOW).
 void window_send_close(Display* display, Window window);
