@@ -146,6 +146,12 @@ const wine_layout_case wine_layouts[] = {
      {{XK_Multi_key}, {XK_Shift_L, XK_quotedbl}, {XK_u}, {XK_Multi_key}, {XK_apostrophe}, {XK_e}, {XK_Multi_key},
       {XK_Shift_L, XK_asciitilde}, {XK_n}},
      "\x81\x82\xA4"},
+    // Letters beyond the ANSI code page that the screen's code page has.
+    {"gr", "-layout gr", "gr: α π Σ Ω δ τ Φ",
+     {{XK_Greek_delta}, {XK_Greek_pi}}, "δπ", false,
+     {{XK_Greek_alpha}, {XK_Greek_pi}, {XK_Shift_L, XK_Greek_SIGMA}, {XK_Shift_L, XK_Greek_OMEGA}, {XK_Greek_delta},
+      {XK_Greek_tau}, {XK_Shift_L, XK_Greek_PHI}},
+     "\xE0\xE3\xE4\xEA\xEB\xE7\xE8"},
 };
 
 const std::string name_prompt = "enter your username (up to 20 characters): ";
