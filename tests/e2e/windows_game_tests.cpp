@@ -118,6 +118,10 @@ struct wine_layout_case {
 };
 
 const wine_layout_case wine_layouts[] = {
+    // ASCII as it always was: the name byte for byte, Backspace, Shift, Alt.
+    {"us", "-layout us", "us: a b, Backspace, Shift+C, Alt+X",
+     {{XK_p}, {XK_l}, {XK_a}, {XK_i}, {XK_n}, {XK_Shift_L, XK_underscore}, {XK_1}}, "plain_1", false,
+     {{XK_a}, {XK_b}, {XK_BackSpace}, {XK_Shift_L, XK_c}, {XK_Alt_L, XK_x}}, std::string("aC\0-", 4)},
     {"de", "-layout de", "de: ü ö ä ß Ü, AltGr+Q, AltGr+7, AltGr+ß, AltGr+M; left Alt+X stays Alt+X",
      {{XK_m}, {XK_udiaeresis}, {XK_l}, {XK_l}, {XK_e}, {XK_r}}, "müller", false,
      {{XK_udiaeresis}, {XK_odiaeresis}, {XK_adiaeresis}, {XK_ssharp}, {XK_Shift_L, XK_udiaeresis}, {ALTGR, XK_q},
