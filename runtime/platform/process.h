@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // Writes the running executable's full path, NUL-terminated; false when it
-// cannot be found or does not fit.
+// cannot be found or does not fit. The path is the system's text (UTF-8 on
+// Windows), as the two calls below take it.
 bool platform_executable_path(char* buffer, size_t size);
 
 // Changes the working directory; false on failure.

@@ -15,7 +15,7 @@ prefix=$deps/prefix
 mkdir -p "$deps" "$prefix"
 
 packages=(g++-mingw-w64-x86-64-posix wine64 wine dpkg-dev zip cmake ninja-build googletest xvfb xauth xdotool
-  x11-utils imagemagick)
+  x11-utils x11-xkb-utils imagemagick)
 source scripts/packages.sh
 install_packages "${packages[@]}"
 sudo=()

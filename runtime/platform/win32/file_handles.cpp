@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "runtime/platform/code_page.h"
+
 // Files straight on the Win32 file calls: sharing modes and record locks are
 // the system's own (FILE_SHARE_*, LockFile), so another program honours
 // them as well as the runtime's own opens.
@@ -41,19 +43,78 @@ static int32_t transfer_failure(DWORD error)
                                                                            : STREAM_IO_FAILURE;
 }
 
+// A name the program gives, as the system's wide calls take it: the code
+// page's characters in UTF-16 (ASCII as it is), with the system's own
+// separator '\' for the '/' the program writes.
+static std::wstring wide_name(const char* name)
+{
+    const std::u16string text = code_page_to_utf16(name);
+    std::wstring wide(text.begin(), text.end());
+    for (wchar_t& c : wide)
+        if (c == L'/')
+            c = L'\\';
+    return wide;
+}
+
+// A file name as the keyboard types it now: each character as its code
+// page code, or the letter that stands for it, or nothing.
+static std::string name_as_typed(const wchar_t* name)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return {};
+    std::string utf8(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, name, -1, utf8.data(), size, nullptr, nullptr);
+    utf8.resize(static_cast<size_t>(size - 1));
+    return code_page_from_utf8(utf8);
+}
+
+// An earlier version named a file with the characters the player typed,
+// through the ANSI code page: the same name as now for every character the
+// screen's code page has too. A letter it lacks (ã, õ, š, ł ...) is now
+// typed as the letter that stands for it (a, o, s, l), so typing "João"
+// again gives "Joao". When no file has the name given, the file of that
+// folder whose name, typed today, is the name given (as Windows compares
+// names, whatever the case) is the one the earlier version made; the first
+// such file in the folder's order. Empty when there is none.
+static std::wstring earlier_name(const std::wstring& path)
+{
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND)
+        return {};
+    const size_t cut = path.find_last_of(L"\\:");
+    const std::wstring folder = cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+    const std::wstring wanted = path.substr(folder.size());
+    if (wanted.empty())
+        return {};
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileExW((folder + L"*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                     nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return {};
+    std::wstring found;
+    do {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        const std::u16string typed = code_page_to_utf16(name_as_typed(entry.cFileName));
+        const std::wstring typed_wide(typed.begin(), typed.end());
+        if (CompareStringOrdinal(typed_wide.c_str(), static_cast<int>(typed_wide.size()), wanted.c_str(),
+                                 static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL)
+            found = folder + entry.cFileName;
+    } while (found.empty() && FindNextFileW(search, &entry));
+    FindClose(search);
+    return found;
+}
+
 int64_t platform_file_open(const char* name, bool read, bool write, bool deny_read, bool deny_write, bool create,
                            bool truncate)
 {
-    // Names are written with '/' by the program; the system's own separator
-    // is '\'.
-    std::string path = name;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
+    std::wstring path = wide_name(name);
+    if (std::wstring earlier = earlier_name(path); !earlier.empty())
+        path = earlier;
     const DWORD access = (read ? GENERIC_READ : 0) | (write ? GENERIC_WRITE : 0);
     const DWORD share = (deny_read ? 0 : FILE_SHARE_READ) | (deny_write ? 0 : FILE_SHARE_WRITE);
     const DWORD disposition = truncate ? TRUNCATE_EXISTING : create ? OPEN_ALWAYS : OPEN_EXISTING;
-    HANDLE file = CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return open_failure(GetLastError());
     // A pipe, console or other device is not a file the statements can

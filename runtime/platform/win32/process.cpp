@@ -8,30 +8,53 @@
 #include <ctime>
 #include <string>
 
+// The executable's folder is the system's text, not a player's: it is kept
+// as UTF-8 between these calls, so that a folder with letters beyond the
+// ANSI code page (a user name's, say) is still found.
+static std::wstring wide_of_utf8(const char* text)
+{
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (size <= 0)
+        return {};
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), size);
+    wide.resize(static_cast<size_t>(size - 1));
+    return wide;
+}
+
 bool platform_executable_path(char* buffer, size_t size)
 {
     if (size == 0 || size > MAXDWORD)
         return false;
-    const DWORD n = GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(size));
-    // A path that fills the buffer was cut short.
-    if (n == 0 || n >= size)
+    // The longest path the system makes.
+    std::wstring path(32768, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0 || n >= path.size())
         return false;
+    path.resize(n);
     // The folder is cut at the last '/', and the system takes either
     // separator, so the path is handed on with '/' throughout.
-    for (DWORD i = 0; i < n; ++i)
-        if (buffer[i] == '\\')
-            buffer[i] = '/';
+    for (wchar_t& c : path)
+        if (c == L'\\')
+            c = L'/';
+    const int length = WideCharToMultiByte(CP_UTF8, 0, path.c_str(), static_cast<int>(path.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    // A path that does not fit would be cut short.
+    if (length <= 0 || static_cast<size_t>(length) >= size)
+        return false;
+    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), static_cast<int>(path.size()), buffer, length, nullptr, nullptr);
+    buffer[length] = '\0';
     return true;
 }
 
 bool platform_change_directory(const char* path)
 {
-    return SetCurrentDirectoryA(path) != 0;
+    return SetCurrentDirectoryW(wide_of_utf8(path).c_str()) != 0;
 }
 
 bool platform_file_exists(const char* path)
 {
-    const DWORD attributes = GetFileAttributesA(path);
+    const DWORD attributes = GetFileAttributesW(wide_of_utf8(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

@@ -15,6 +15,9 @@ static std::atomic<HWND> game_window{nullptr};
 // Ctrl+Break also queues the character 3 (as Ctrl+C would); the Break key
 // already said it all, so that one character is dropped.
 static bool drop_break_character = false;
+// The first half of a character beyond the 16-bit range, waiting for its
+// second (window thread only).
+static wchar_t high_surrogate = 0;
 
 void platform_window_system_init()
 {
@@ -37,6 +40,61 @@ static bool pause_or_break(WPARAM key, bool down)
     return false;
 }
 
+// The physical key of a keyboard message: its scan code with the extended
+// bit, the same in the key's press, its characters and its release.
+static uint32_t physical_key(LPARAM l)
+{
+    return static_cast<uint32_t>((l >> 16) & 0x1FF);
+}
+
+static bool down(int key)
+{
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+// One UTF-16 unit of a typed character (WM_CHAR, or WM_SYSCHAR for Alt+key),
+// after the layout, its dead keys and AltGr as Windows composes them.
+static void character_typed(UINT message, WPARAM w, LPARAM l)
+{
+    const wchar_t unit = static_cast<wchar_t>(w);
+    if (drop_break_character && unit == 3) {
+        drop_break_character = false;
+        return;
+    }
+    uint32_t code_point = unit;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        high_surrogate = unit;
+        return;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (!high_surrogate)
+            return;
+        code_point = 0x10000 + ((static_cast<uint32_t>(high_surrogate) - 0xD800) << 10) + (unit - 0xDC00);
+    }
+    high_surrogate = 0;
+    // Windows reports AltGr as left Ctrl with right Alt: a printable
+    // character with both held is the layout's third level, not Ctrl+Alt.
+    // Alt+key (WM_SYSCHAR) and Ctrl+letter (a control character) stay so.
+    const bool level_shift = message == WM_CHAR && code_point >= 32 && down(VK_CONTROL) && down(VK_MENU);
+    watched.typed_key_down(physical_key(l), code_point, level_shift);
+}
+
+// The characters a key press made. The system's translation posts them
+// just before the press is handed here, as UTF-16 units; FreeGLUT's message
+// loop would take them out of the queue in the ANSI code page, which has
+// no place for most of the world's letters, so they are taken out here
+// first, in Unicode. A dead key's own message gives nothing: the system
+// composes it with the next key.
+static void characters_take(HWND window)
+{
+    MSG next;
+    while (PeekMessageW(&next, window, WM_CHAR, WM_DEADCHAR, PM_REMOVE) ||
+           PeekMessageW(&next, window, WM_SYSCHAR, WM_SYSDEADCHAR, PM_REMOVE)) {
+        if (next.message == WM_CHAR || next.message == WM_SYSCHAR)
+            character_typed(next.message, next.wParam, next.lParam);
+    }
+}
+
 static LRESULT CALLBACK runtime_procedure(HWND window, UINT message, WPARAM w, LPARAM l)
 {
     win32_lock_keys_refresh();
@@ -47,38 +105,57 @@ static LRESULT CALLBACK runtime_procedure(HWND window, UINT message, WPARAM w, L
         watched.closed();
         return 0;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        if (pause_or_break(w, true))
+    case WM_SYSKEYDOWN: {
+        if (pause_or_break(w, true)) {
+            characters_take(window);
             return 0;
-        break;
+        }
+        // FreeGLUT reports the special keys (Shift, Ctrl and Alt among them)
+        // before the key's characters go on.
+        const LRESULT result = CallWindowProcW(glut_procedure, window, message, w, l);
+        // Delete makes no character message; the keyboard has always given
+        // it as the character 127.
+        if (w == VK_DELETE)
+            watched.typed_key_down(physical_key(l), 127, false);
+        characters_take(window);
+        return result;
+    }
     case WM_KEYUP:
     case WM_SYSKEYUP:
         if (pause_or_break(w, false))
             return 0;
+        watched.typed_key_up(physical_key(l));
         break;
+    // Characters that did not come from a key press taken above (a message
+    // sent to the window): the same way in, never on to FreeGLUT.
     case WM_CHAR:
-        if (drop_break_character && w == 3) {
-            drop_break_character = false;
-            return 0;
-        }
-        break;
+    case WM_SYSCHAR:
+        character_typed(message, w, l);
+        return 0;
+    case WM_DEADCHAR:
+    case WM_SYSDEADCHAR:
+        return 0;
     default:
         break;
     }
-    return CallWindowProcA(glut_procedure, window, message, w, l);
+    return CallWindowProcW(glut_procedure, window, message, w, l);
 }
 
-void platform_window_extras_attach(const window_handlers& handlers)
+bool platform_window_extras_attach(window_handlers& handlers)
 {
     watched = handlers;
     // The window FreeGLUT just made current.
     HWND window = WindowFromDC(wglGetCurrentDC());
     if (!window)
-        return;
+        return false;
     game_window.store(window);
+    // A Unicode subclass: the messages reach it in UTF-16, whatever the
+    // window class and FreeGLUT's loop were made for.
     glut_procedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(runtime_procedure)));
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(runtime_procedure)));
     win32_lock_keys_refresh();
+    // FreeGLUT's special-key callbacks still report the special keys.
+    return false;
 }
 
 // A frame is ready: invalidating the window (allowed from any thread) makes
