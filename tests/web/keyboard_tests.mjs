@@ -314,12 +314,16 @@ test('records named beyond ASCII: typed, listed, downloaded, uploaded, and one a
 test('a record named Jürgen moves from the desktop game to the page and back', async () => {
     const dir = nativeFolder();
     const browser = await browserStart();
+    let game;
     try {
-        let game = await nativeStart(dir);
-        await game.type('2Jürgen\r50\rÜb\r');
+        // The native game typed through xdotool, which types a letter the
+        // layout lacks on a spare key it binds for the moment, unshifted:
+        // so the player's name is in small letters.
+        game = await nativeStart(dir);
+        await game.type('2Jürgen\r50\rüb\r');
         const made = path.join(dir, 'Jürgen');
         await eventually(() => fs.existsSync(made) && fs.statSync(made).size === 135 &&
-                               singles(fs.readFileSync(made), 3, 1)[0] === 0x9A,
+                               singles(fs.readFileSync(made), 3, 1)[0] === 0x81,
                          'the native game did not write its record Jürgen');
         await game.stop();
 
@@ -328,7 +332,7 @@ test('a record named Jürgen moves from the desktop game to the page and back', 
         await eventually(async () => /is stored/.test(await page.locator('#record-message').textContent()),
                          'the upload was not stored');
         assert.equal(await loadTyped(page, 'Jürgen'), 'total cash: 50 $');
-        assert.equal((await screenRows(page))[0], 'Username:Üb');
+        assert.equal((await screenRows(page))[0], 'Username:üb');
         const cash = await playRound({ evaluate: (...a) => page.evaluate(...a), type: (text) => germanType(page, text) });
         const moved = await download(page, 'Jürgen');
         assert.equal(moved.name, 'Jürgen');
@@ -339,12 +343,14 @@ test('a record named Jürgen moves from the desktop game to the page and back', 
         await game.type('1Jürgen\r');
         await eventually(async () => {
             const rows = await pictureRows(page, game.capture());
-            return rows[0] === 'Username:Üb' && rows.includes(`total cash: ${cash} $`);
+            return rows[0] === 'Username:üb' && rows.includes(`total cash: ${cash} $`);
         }, 'the native game does not show the record moved back');
-        await game.stop();
         await page.close();
         noPolicyViolations();
     } finally {
+        // A failed step leaves the native game running: it must not keep
+        // the test runner waiting.
+        await game?.stop();
         await browser.close();
         fs.rmSync(dir, { recursive: true, force: true });
     }
