@@ -3,27 +3,18 @@
 // message box and with the key bar shown, on the desktop and on a phone;
 // and the page's own controls (key bar, records panel, message box) work
 // from the keyboard alone.
-import { test, before, after, afterEach } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-    SOURCE_DIR, WEB_DIR, serve, browserLaunch, PHONE, openGame, type, screenRows, waitForText, eventually,
-    noPolicyViolations,
+    SOURCE_DIR, browserLaunch, PHONE, openGame, type, screenRows, waitForText, eventually,
+    fileServerAndBrowser,
 } from './harness.mjs';
 
-// The page's Content-Security-Policy refused nothing in any test.
-afterEach(noPolicyViolations);
-
-let server, browser;
-before(async () => {
-    server = await serve(WEB_DIR);
-    browser = await browserLaunch();
-});
-after(async () => {
-    await browser?.close();
-    server?.stop();
-});
+// The page's server and a browser for every test; the page's
+// Content-Security-Policy refuses nothing in any test.
+const { server, browser } = fileServerAndBrowser(browserLaunch);
 
 const AXE = path.join(SOURCE_DIR, 'tests/web/node_modules/axe-core/axe.min.js');
 

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { SOURCE_DIR, WEB_DIR, serve, eventually, storedFile, waitForText } from './harness.mjs';
+import { SOURCE_DIR, WEB_DIR, eventually, storedFile, waitForText, withServerAndBrowser } from './harness.mjs';
 import { engineStart, titleShown, networkGone } from './engines.mjs';
 import { newRecord, loadRecord, playRound } from './play.mjs';
 
@@ -26,16 +26,7 @@ const listed = (tab) => tab.evaluate(() => Array.from(document.querySelectorAll(
 
 // One browser and server per engine for the steps that need no fresh
 // profile of their own.
-async function withBrowser(engine, run, { isolation = true } = {}) {
-    const server = await serve(WEB_DIR, { isolation });
-    const browser = await engineStart(engine);
-    try {
-        await run(browser, server);
-    } finally {
-        await browser.close();
-        server.stop();
-    }
-}
+const withBrowser = (engine, run, options) => withServerAndBrowser(() => engineStart(engine), run, options);
 
 for (const engine of ENGINES) {
     describe(engine, () => {
@@ -71,29 +62,27 @@ for (const engine of ENGINES) {
         test(`${engine}: after one visit the page starts offline and a round is played`, async (t) => {
             const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-offline-'));
             fs.cpSync(WEB_DIR, folder, { recursive: true });
-            let server = await serve(folder);
-            const browser = await engineStart(engine);
             try {
-                const tab = await browser.open(server.url);
-                await titleShown(tab);
-                await eventually(() => tab.evaluate(async () => navigator.serviceWorker.controller !== null &&
-                                                                (await caches.keys()).length === 1),
-                                 'the service worker does not serve the page from its cache');
-                await networkGone(t, browser, server);
-                await tab.reload();
-                await titleShown(tab);
-                assert.equal(await tab.evaluate(() => crossOriginIsolated), true);
-                await tab.focus('#screen');
-                await newRecord(tab, 'offrec', '100', 'OF');
-                const cash = await playRound(tab);
-                await tab.goto(server.url);
-                await titleShown(tab);
-                await tab.focus('#screen');
-                assert.equal(await loadRecord(tab, 'offrec'), `total cash: ${cash} $`);
-                await noViolations(tab);
+                await withBrowser(engine, async (browser, server) => {
+                    const tab = await browser.open(server.url);
+                    await titleShown(tab);
+                    await eventually(() => tab.evaluate(async () => navigator.serviceWorker.controller !== null &&
+                                                                    (await caches.keys()).length === 1),
+                                     'the service worker does not serve the page from its cache');
+                    await networkGone(t, browser, server);
+                    await tab.reload();
+                    await titleShown(tab);
+                    assert.equal(await tab.evaluate(() => crossOriginIsolated), true);
+                    await tab.focus('#screen');
+                    await newRecord(tab, 'offrec', '100', 'OF');
+                    const cash = await playRound(tab);
+                    await tab.goto(server.url);
+                    await titleShown(tab);
+                    await tab.focus('#screen');
+                    assert.equal(await loadRecord(tab, 'offrec'), `total cash: ${cash} $`);
+                    await noViolations(tab);
+                }, { folder });
             } finally {
-                await browser.close();
-                server.stop();
                 fs.rmSync(folder, { recursive: true, force: true });
             }
         });

@@ -17,7 +17,7 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { WEB_DIR, serve, nativeFolder, nativeStart, eventually, pictureRows, storedFile, singles } from './harness.mjs';
+import { nativeFolder, nativeStart, eventually, pictureRows, storedFile, singles, withServerAndBrowser } from './harness.mjs';
 import { engineStart, titleShown } from './engines.mjs';
 import { TITLE, newRecord, loadRecord, playRound, errorDialogToEnd } from './play.mjs';
 
@@ -65,9 +65,7 @@ for (const engine of ENGINES) {
         for (const isolation of [true, false]) {
             const host = isolation ? 'a host with the isolation headers' : 'a host without them (the service worker adds them)';
             test(`${engine}, ${host}: title pixel for pixel, a record, a round, the record after a reload and after the page is opened again, error 76 and the end`, async () => {
-                const server = await serve(WEB_DIR, { isolation });
-                const browser = await engineStart(engine);
-                try {
+                await withServerAndBrowser(() => engineStart(engine), async (browser, server) => {
                     const tab = await browser.open(server.url);
                     await titleShown(tab);
                     // Opened again by the browser (the address bar, a
@@ -109,10 +107,7 @@ for (const engine of ENGINES) {
                     await errorDialogToEnd(tab);
                     await titleShown(tab);
                     await noViolations(tab);
-                } finally {
-                    await browser.close();
-                    server.stop();
-                }
+                }, { isolation });
             });
         }
     });

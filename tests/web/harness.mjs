@@ -4,6 +4,7 @@
 // the X server of the test command (DISPLAY), driven with xdotool.
 import { chromium } from 'playwright-core';
 import assert from 'node:assert/strict';
+import { before, after, afterEach } from 'node:test';
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -104,6 +105,46 @@ export async function browserStart() {
             fs.rmSync(profile, { recursive: true, force: true });
         },
     };
+}
+
+// ---- A test file's server and browser ----
+
+// The set-up most page test files share, as node:test hooks of the file
+// that calls it: before its tests the page's server on WEB_DIR (none with
+// `server: false`, for a file that serves copies of its own) and the
+// browser `startBrowser` gives (browserStart or browserLaunch), both closed
+// after them, and after each test no Content-Security-Policy violation.
+// Gives {server, browser}, which the before hook fills in with what serve()
+// and `startBrowser` give.
+export function fileServerAndBrowser(startBrowser, { server: serving = true } = {}) {
+    const server = {}, browser = {};
+    afterEach(noPolicyViolations);
+    before(async () => {
+        if (serving)
+            Object.assign(server, await serve(WEB_DIR));
+        Object.assign(browser, await startBrowser());
+    });
+    after(async () => {
+        await browser.close?.();
+        server.stop?.();
+    });
+    return { server, browser };
+}
+
+// A server and a browser of one test's own: serves `folder` (with the
+// isolation headers or without), starts the browser `startBrowser` gives
+// (browserStart, or an engine of engines.mjs), runs `run(browser, server)`
+// and closes both however it ends; gives what `run` gives.
+export async function withServerAndBrowser(startBrowser, run, { folder = WEB_DIR, isolation = true } = {}) {
+    const server = await serve(folder, { isolation });
+    let browser;
+    try {
+        browser = await startBrowser();
+        return await run(browser, server);
+    } finally {
+        await browser?.close();
+        server.stop();
+    }
 }
 
 // The page's text of the screen: 25 rows, trailing blanks dropped.

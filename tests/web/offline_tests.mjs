@@ -3,7 +3,7 @@
 // with the network off and the server gone the page opens, plays and keeps
 // its records, cross-origin isolated; a new build on the server is found
 // on the next visit, reported, and run at the start after.
-import { test, before, after, afterEach } from 'node:test';
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -12,21 +12,14 @@ import path from 'node:path';
 import {
     SOURCE_DIR, WEB_DIR, serve, serveOn, browserLaunch, browserStart, openGame, type, screenRows, waitForRow, waitForText,
     eventually, roundCash, anyKeyToMainScreen,
-    noPolicyViolations,
+    fileServerAndBrowser, withServerAndBrowser,
 } from './harness.mjs';
 
-// The page's Content-Security-Policy refused nothing in any test.
-afterEach(noPolicyViolations);
-
-let browser;
+// A browser for every test (each serves a copy of the page of its own);
+// the page's Content-Security-Policy refuses nothing in any test.
+const { browser } = fileServerAndBrowser(browserLaunch, { server: false });
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-offline-'));
-before(async () => {
-    browser = await browserLaunch();
-});
-after(async () => {
-    await browser?.close();
-    fs.rmSync(folder, { recursive: true, force: true });
-});
+after(() => fs.rmSync(folder, { recursive: true, force: true }));
 
 async function reloadToTitle(page) {
     await page.reload();
@@ -109,10 +102,8 @@ test('after one visit the page plays offline and keeps its records; a new build 
 
 test('the page is installable: its manifest and service worker pass the browser\'s checks', async () => {
     // A profile of its own: the browser installs nothing from a private one.
-    const server = await serve(WEB_DIR);
-    const profile = await browserStart();
-    const context = profile.context;
-    try {
+    await withServerAndBrowser(browserStart, async (profile, server) => {
+        const context = profile.context;
         const page = await openGame(context, server.url);
         await eventually(() => page.evaluate(() => navigator.serviceWorker.controller !== null),
                          'the service worker does not serve the page');
@@ -124,8 +115,5 @@ test('the page is installable: its manifest and service worker pass the browser\
         assert.ok(url.endsWith('/dq7.webmanifest'));
         assert.equal(manifest.display, 'standalone');
         assert.equal(new URL(manifest.start_url, url).href, server.url);
-    } finally {
-        await profile.close();
-        server.stop();
-    }
+    });
 });

@@ -4,29 +4,20 @@
 // and from the native game, the error dialog, Pause, full screen and the
 // screen as text. Run by scripts/web/test.sh after the page is built; the
 // native game's parts need the test command's X server (DISPLAY).
-import { test, before, after, afterEach } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-    SOURCE_DIR, WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, canvasPixels,
+    SOURCE_DIR, browserStart, openGame, type, screenRows, waitForRow, waitForText, canvasPixels,
     pictureRows, storedFile, nativeFolder, nativeStart, eventually, sleep, singles, recordBytes, roundCash, anyKeyToMainScreen,
-    noPolicyViolations,
+    fileServerAndBrowser, withServerAndBrowser,
 } from './harness.mjs';
 
-// The page's Content-Security-Policy refused nothing in any test.
-afterEach(noPolicyViolations);
-
-let server, browser;
-before(async () => {
-    server = await serve(WEB_DIR);
-    browser = await browserStart();
-});
-after(async () => {
-    await browser?.close();
-    server?.stop();
-});
+// The page's server and a browser for every test; the page's
+// Content-Security-Policy refuses nothing in any test.
+const { server, browser } = fileServerAndBrowser(browserStart);
 
 const TITLE = ['dq7', '1 - load save play data', '2 - new save play data'];
 
@@ -273,17 +264,12 @@ test('the screen text element holds the 25 rows the canvas shows, as the screen 
 });
 
 test('a host without the isolation headers: the page\'s service worker adds them and the game starts', async () => {
-    const plain = await serve(WEB_DIR, { isolation: false });
-    const other = await browserStart();
-    try {
+    await withServerAndBrowser(browserStart, async (other, plain) => {
         const page = await other.context.newPage();
         await page.goto(plain.url);
         await waitForRow(page, 2, '2 - new save play data', 30000);
         assert.equal(await page.evaluate(() => crossOriginIsolated), true);
-    } finally {
-        await other.close();
-        plain.stop();
-    }
+    }, { isolation: false });
 });
 
 // The page fetches its build's script and module while it loads, and

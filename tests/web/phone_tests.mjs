@@ -4,26 +4,17 @@
 // taps on the screen and on the key bar (touch events) and text put in as a
 // phone keyboard does (key events without a usable key, Input.insertText,
 // a composition rewritten by the keyboard).
-import { test, before, after, afterEach } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-    WEB_DIR, serve, browserLaunch, PHONE, openTitle, phoneType, tap, screenRows, waitForRow, waitForText,
+    browserLaunch, PHONE, openTitle, phoneType, tap, screenRows, waitForRow, waitForText,
     eventually, sleep, roundCash, anyKeyToMainScreen,
-    noPolicyViolations,
+    fileServerAndBrowser,
 } from './harness.mjs';
 
-// The page's Content-Security-Policy refused nothing in any test.
-afterEach(noPolicyViolations);
-
-let server, browser;
-before(async () => {
-    server = await serve(WEB_DIR);
-    browser = await browserLaunch();
-});
-after(async () => {
-    await browser?.close();
-    server?.stop();
-});
+// The page's server and a browser for every test; the page's
+// Content-Security-Policy refuses nothing in any test.
+const { server, browser } = fileServerAndBrowser(browserLaunch);
 
 const TOUCH = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const DEVICES = [

@@ -16,7 +16,7 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 import {
     WEB_DIR, CHROMIUM, CHROMIUM_ARGS, serve, screenRows, waitForRow, waitForText, canvasPixels, storedFile, eventually,
-    singles, sleep,
+    singles, sleep, withServerAndBrowser,
 } from './harness.mjs';
 import { TITLE, newRecord as playNewRecord, loadRecord as playLoadRecord, playRound, errorDialogToEnd }
     from './play.mjs';
@@ -437,33 +437,31 @@ for (const engine of ENGINES) {
         test(`${engine}: offline after one visit, in the single-thread build: the title, a record made and loaded again`, async (t) => {
             const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-offline-single-'));
             fs.cpSync(WEB_DIR, folder, { recursive: true });
-            const own = await serve(folder);
-            const bare = await engineStart(engine, { sharedArrayBuffer: false });
             try {
-                const tab = await bare.open(own.url);
-                await titleShown(tab, 40000);
-                assert.equal(await tab.evaluate(() => typeof SharedArrayBuffer), 'undefined');
-                assert.equal((await buildOf(tab)).build, 'dq7-single.js');
-                await eventually(() => tab.evaluate(() => navigator.serviceWorker.controller !== null),
-                                 'the service worker does not serve the page');
-                await eventually(() => tab.evaluate(async () => {
-                    const keys = await caches.keys();
-                    return keys.length === 1 && (await (await caches.open(keys[0])).match('dq7-single.wasm')) !== undefined;
-                }), 'the single-thread build is not in the offline cache');
-                await networkGone(t, bare, own);
-                await tab.reload();
-                await titleShown(tab, 40000);
-                await tab.focus('#screen');
-                assert.equal((await buildOf(tab)).build, 'dq7-single.js');
-                assert.equal(await playNewRecord(tab, 'offline', '100', 'OF'), 'total cash: 100 $');
-                await tab.reload();
-                await titleShown(tab, 40000);
-                await tab.focus('#screen');
-                assert.equal(await playLoadRecord(tab, 'offline'), 'total cash: 100 $');
-                await noViolations(tab);
+                await withServerAndBrowser(() => engineStart(engine, { sharedArrayBuffer: false }), async (bare, own) => {
+                    const tab = await bare.open(own.url);
+                    await titleShown(tab, 40000);
+                    assert.equal(await tab.evaluate(() => typeof SharedArrayBuffer), 'undefined');
+                    assert.equal((await buildOf(tab)).build, 'dq7-single.js');
+                    await eventually(() => tab.evaluate(() => navigator.serviceWorker.controller !== null),
+                                     'the service worker does not serve the page');
+                    await eventually(() => tab.evaluate(async () => {
+                        const keys = await caches.keys();
+                        return keys.length === 1 && (await (await caches.open(keys[0])).match('dq7-single.wasm')) !== undefined;
+                    }), 'the single-thread build is not in the offline cache');
+                    await networkGone(t, bare, own);
+                    await tab.reload();
+                    await titleShown(tab, 40000);
+                    await tab.focus('#screen');
+                    assert.equal((await buildOf(tab)).build, 'dq7-single.js');
+                    assert.equal(await playNewRecord(tab, 'offline', '100', 'OF'), 'total cash: 100 $');
+                    await tab.reload();
+                    await titleShown(tab, 40000);
+                    await tab.focus('#screen');
+                    assert.equal(await playLoadRecord(tab, 'offline'), 'total cash: 100 $');
+                    await noViolations(tab);
+                }, { folder });
             } finally {
-                await bare.close();
-                own.stop();
                 fs.rmSync(folder, { recursive: true, force: true });
             }
         });

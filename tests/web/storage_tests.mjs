@@ -4,24 +4,15 @@
 // whole record, a refused write is the game's error 75 at the PUT and is
 // stored once the browser takes it again, and a browser with no storage
 // still plays and says records are not kept. Run by scripts/web/page_test.sh.
-import { test, before, after, afterEach } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, storedFile, eventually, sleep, singles, recordBytes, anyKeyToMainScreen,
-    noPolicyViolations,
+    fileServerAndBrowser,
 } from './harness.mjs';
 
-// The page's Content-Security-Policy refused nothing in any test.
-afterEach(noPolicyViolations);
-
-let server, browser;
-before(async () => {
-    server = await serve(WEB_DIR);
-    browser = await browserStart();
-});
-after(async () => {
-    await browser?.close();
-    server?.stop();
-});
+// The page's server and a browser for every test; the page's
+// Content-Security-Policy refuses nothing in any test.
+const { server, browser } = fileServerAndBrowser(browserStart);
 
 // The fields of a stored record: name codes, numbers, cash.
 function fields(bytes) {

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { WEB_DIR, serve, eventually } from './harness.mjs';
+import { WEB_DIR, eventually, withServerAndBrowser } from './harness.mjs';
 import { engineStart, titleShown } from './engines.mjs';
 import { newRecord, playRound } from './play.mjs';
 
@@ -56,9 +56,7 @@ async function saysWhy(tab, pattern) {
 }
 
 test('WebKit as shipped, with no SharedArrayBuffer: the single-thread build plays a whole round', async () => {
-    const server = await serve(WEB_DIR);
-    const browser = await engineStart('webkit', { sharedArrayBuffer: false });
-    try {
+    await withServerAndBrowser(() => engineStart('webkit', { sharedArrayBuffer: false }), async (browser, server) => {
         const tab = await browser.open(server.url);
         assert.equal(await tab.evaluate(() => crossOriginIsolated && typeof SharedArrayBuffer), 'undefined');
         await titleShown(tab);
@@ -67,10 +65,7 @@ test('WebKit as shipped, with no SharedArrayBuffer: the single-thread build play
         const cash = await playRound(tab);
         assert.ok(Number.isFinite(cash), `no total cash after the round (${cash})`);
         assert.deepEqual(await tab.violations(), [], 'Content-Security-Policy violations');
-    } finally {
-        await browser.close();
-        server.stop();
-    }
+    });
 });
 
 // A browser with WebAssembly turned off can run neither build: the page
@@ -78,16 +73,11 @@ test('WebKit as shipped, with no SharedArrayBuffer: the single-thread build play
 // player or an administrator may; Chromium keeps WebAssembly in its pages
 // whatever V8 flag it is given, and WebKit's driver has no such setting.
 test('firefox with WebAssembly turned off: the page says so and what to do; the records panel works', async () => {
-    const server = await serve(WEB_DIR);
-    const browser = await engineStart('firefox', { webAssembly: false });
-    try {
+    await withServerAndBrowser(() => engineStart('firefox', { webAssembly: false }), async (browser, server) => {
         const tab = await browser.open(server.url);
         assert.equal(await tab.evaluate(() => typeof WebAssembly), 'undefined');
         await saysWhy(tab, /^This browser cannot run the game: it lacks WebAssembly .*Firefox, Chrome, Edge or Safari/);
-    } finally {
-        await browser.close();
-        server.stop();
-    }
+    });
 });
 
 for (const engine of ENGINES) {
@@ -105,14 +95,12 @@ for (const engine of ENGINES) {
                 fs.writeFileSync(path.join(folder, broken.file), broken.bytes);
             else
                 fs.rmSync(path.join(folder, broken.file));
-            const server = await serve(folder);
-            const browser = await engineStart(engine);
             try {
-                const tab = await browser.open(server.url);
-                await saysWhy(tab, broken.says);
+                await withServerAndBrowser(() => engineStart(engine), async (browser, server) => {
+                    const tab = await browser.open(server.url);
+                    await saysWhy(tab, broken.says);
+                }, { folder });
             } finally {
-                await browser.close();
-                server.stop();
                 fs.rmSync(folder, { recursive: true, force: true });
             }
         });
