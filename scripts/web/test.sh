@@ -20,11 +20,4 @@ done
 
 # The differential check: the same table of statements under Node as
 # natively (and under Wine, when the Windows stage ran before this one).
-cmake --build build --target differential >/dev/null
-mkdir -p build/differential
-build/bin/differential > build/differential/native.txt
-node --no-experimental-fetch build-web/bin/differential.js > build/differential/node.txt
-node --no-experimental-fetch build-web-single/bin/differential.js > build/differential/node-single.txt
-outputs=(build/differential/native.txt build/differential/node.txt build/differential/node-single.txt)
-[[ -s build/differential/wine.txt ]] && outputs+=(build/differential/wine.txt)
-scripts/differential_check.sh "${outputs[@]}"
+scripts/differential_check.sh --run node --run node-single --earlier wine

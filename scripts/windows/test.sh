@@ -19,11 +19,7 @@ export WINEPREFIX=$PWD/build/windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=
 ctest --test-dir build/windows --output-on-failure --timeout 900
 # The differential outputs sit together in build/differential/, where the
 # other targets' runners add theirs to the same comparison.
-cmake --build build --target differential
-mkdir -p build/differential
-build/bin/differential > build/differential/native.txt
-wine build/windows/bin/differential.exe > build/differential/wine.txt
-scripts/differential_check.sh build/differential/native.txt build/differential/wine.txt
+scripts/differential_check.sh --run wine
 cmake --build build --target windows_e2e_tests
 build/bin/windows_e2e_tests
 wineserver --wait || true
