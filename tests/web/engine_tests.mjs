@@ -17,7 +17,8 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { nativeFolder, nativeStart, eventually, pictureRows, storedFile, singles, withServerAndBrowser } from './harness.mjs';
+import { nativeFolder, nativeStart, pictureRows, storedFile, singles, withServerAndBrowser,
+    samePictures, windowPicture } from './harness.mjs';
 import { engineStart, titleShown } from './engines.mjs';
 import { TITLE, newRecord, loadRecord, playRound, errorDialogToEnd } from './play.mjs';
 
@@ -37,20 +38,11 @@ after(async () => {
 // The canvas as the engine shows it on screen, against the desktop window:
 // the same at some pair of moments (a blinking cursor could differ).
 async function samePixels(tab) {
-    let last = '';
-    await eventually(async () => {
+    await samePictures(async () => {
         const shown = await tab.displayedPixels('#screen');
         assert.deepEqual([shown.width, shown.height], [640, 400], 'the screen is not shown at 640 x 400');
-        const window = native.capture();
-        let differing = 0;
-        for (let i = 0; i < shown.rgb.length; ++i)
-            if (shown.rgb[i] !== window[i])
-                ++differing;
-        last = `${differing} colour values differ`;
-        return differing === 0;
-    }, 'the displayed screen and the desktop window differ', 5000, 200).catch((error) => {
-        throw new Error(`${error.message}: ${last}`);
-    });
+        return { data: shown.rgb, channels: 3 };
+    }, windowPicture(native), 'the displayed screen and the desktop window differ');
     // The page's text of the screen is what it shows.
     const shown = await tab.displayedPixels('#screen');
     assert.deepEqual(await tab.rows(), await pictureRows(tab, shown.rgb));

@@ -201,6 +201,41 @@ export async function canvasPixels(page) {
     return Buffer.from(base64, 'base64');
 }
 
+// ---- One screen as two targets show it ----
+
+// The screen's pictures from two targets (the page's canvas, an engine's
+// display of it, the native game's window) pixel for pixel the same at some
+// pair of moments within `ms`: a blinking cursor could differ between two
+// moments. `first` and `second` each give a 640 x 400 picture, {data,
+// channels}: RGBA (4) or RGB (3, opaque). Fails with `message` and how
+// many pixels differed at the last look.
+export async function samePictures(first, second, message, ms = 5000, every = 200) {
+    const size = 640 * 400;
+    let last = '';
+    await eventually(async () => {
+        const [a, b] = [await first(), await second()];
+        for (const p of [a, b])
+            assert.equal(p.data.length, size * p.channels, 'the picture is not 640 x 400');
+        const alpha = (p, k) => (p.channels === 4 ? p.data[4 * k + 3] : 255);
+        let differing = 0;
+        for (let k = 0; k < size; ++k) {
+            const i = a.channels * k, j = b.channels * k;
+            if (a.data[i] !== b.data[j] || a.data[i + 1] !== b.data[j + 1] || a.data[i + 2] !== b.data[j + 2] ||
+                alpha(a, k) !== alpha(b, k))
+                ++differing;
+        }
+        last = `${differing} pixels differ`;
+        return differing === 0;
+    }, message, ms, every).catch((error) => {
+        throw new Error(`${error.message}: ${last}`);
+    });
+}
+
+// The pictures samePictures() compares: the canvas of a page (Playwright's)
+// and the native game's window.
+export const canvasPicture = (page) => async () => ({ data: await canvasPixels(page), channels: 4 });
+export const windowPicture = (game) => () => ({ data: game.capture(), channels: 3 });
+
 // Rows of a 640 x 400 picture (raw RGB or RGBA) read back as text with
 // the page's code-page table (the runtime's), trailing blanks dropped.
 export async function pictureRows(page, pixels) {

@@ -12,7 +12,7 @@ import path from 'node:path';
 import {
     SOURCE_DIR, browserStart, openGame, type, screenRows, waitForRow, waitForText, canvasPixels,
     pictureRows, storedFile, nativeFolder, nativeStart, eventually, sleep, singles, recordBytes, roundCash, anyKeyToMainScreen,
-    fileServerAndBrowser, withServerAndBrowser,
+    fileServerAndBrowser, withServerAndBrowser, samePictures, canvasPicture, windowPicture,
 } from './harness.mjs';
 
 // The page's server and a browser for every test; the page's
@@ -48,23 +48,7 @@ test('the title screen is the desktop window\'s, pixel for pixel, and its text i
     const dir = nativeFolder();
     const game = await nativeStart(dir);
     try {
-        // A blinking cursor could differ between two moments: the pictures
-        // must be the same at some pair of moments within the time.
-        let last = '';
-        await eventually(async () => {
-            const canvas = await canvasPixels(page);
-            const window = game.capture();
-            assert.equal(canvas.length, 640 * 400 * 4, 'the canvas is not 640 x 400');
-            let differing = 0;
-            for (let i = 0, j = 0; i < canvas.length; i += 4, j += 3)
-                if (canvas[i] !== window[j] || canvas[i + 1] !== window[j + 1] || canvas[i + 2] !== window[j + 2] ||
-                    canvas[i + 3] !== 255)
-                    ++differing;
-            last = `${differing} pixels differ`;
-            return differing === 0;
-        }, 'the canvas and the window differ', 5000, 200).catch((error) => {
-            throw new Error(`${error.message}: ${last}`);
-        });
+        await samePictures(canvasPicture(page), windowPicture(game), 'the canvas and the window differ');
         // The screen text element holds what the canvas shows.
         assert.deepEqual(await screenRows(page), await pictureRows(page, await canvasPixels(page)));
     } finally {

@@ -15,8 +15,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import {
-    WEB_DIR, CHROMIUM, CHROMIUM_ARGS, serve, screenRows, waitForRow, waitForText, canvasPixels, storedFile, eventually,
-    singles, sleep, withServerAndBrowser,
+    WEB_DIR, CHROMIUM, CHROMIUM_ARGS, serve, screenRows, waitForRow, waitForText, storedFile, eventually,
+    singles, sleep, withServerAndBrowser, samePictures, canvasPicture,
 } from './harness.mjs';
 import { TITLE, newRecord as playNewRecord, loadRecord as playLoadRecord, playRound, errorDialogToEnd }
     from './play.mjs';
@@ -131,22 +131,11 @@ async function round(page, cash) {
 
 const buildOf = (page) => page.evaluate(() => ({ build: page.build, isolated: window.crossOriginIsolated }));
 
-// The framed canvas's bytes as the threaded build's, at some pair of
+// The framed canvas's pixels as the threaded build's, at some pair of
 // moments (the cursor blinks); fails saying how many differ.
 async function sameCanvas(inner, threaded) {
-    let last = '';
-    await eventually(async () => {
-        const [a, b] = [await canvasPixels(inner), await canvasPixels(threaded)];
-        assert.equal(a.length, 640 * 400 * 4);
-        let differing = 0;
-        for (let i = 0; i < a.length; ++i)
-            if (a[i] !== b[i])
-                ++differing;
-        last = `${differing} bytes differ`;
-        return differing === 0;
-    }, 'the framed canvas and the threaded build\'s differ', 5000, 100).catch((error) => {
-        throw new Error(`${error.message}: ${last}`);
-    });
+    await samePictures(canvasPicture(inner), canvasPicture(threaded), 'the framed canvas and the threaded build\'s differ',
+                       5000, 100);
 }
 
 test('embedded in another origin\'s page: the single-thread build plays; title as the threaded build\'s, record, round, reload, error 76 and the end', async () => {
