@@ -131,6 +131,19 @@ async function round(page, cash) {
 
 const buildOf = (page) => page.evaluate(() => ({ build: page.build, isolated: window.crossOriginIsolated }));
 
+// The single-thread build runs in `tab` (a page or an engine's tab), served
+// by the service worker, whose cache holds it: the first visit's cache is
+// complete once the worker has installed.
+async function singleBuildCached(tab) {
+    assert.equal((await buildOf(tab)).build, 'dq7-single.js');
+    await eventually(() => tab.evaluate(() => navigator.serviceWorker.controller !== null),
+                     'the service worker does not serve the page');
+    await eventually(() => tab.evaluate(async () => {
+        const keys = await caches.keys();
+        return keys.length === 1 && (await (await caches.open(keys[0])).match('dq7-single.wasm')) !== undefined;
+    }), 'the single-thread build is not in the offline cache');
+}
+
 // The framed canvas's pixels as the threaded build's, at some pair of
 // moments (the cursor blinks); fails saying how many differ.
 async function sameCanvas(inner, threaded) {
@@ -225,14 +238,7 @@ test('offline after one visit, in the single-thread build: the title, a record m
         await tab.addInitScript(() => { delete window.SharedArrayBuffer; });
         await tab.goto(own.url);
         await waitForRow(tab, 2, TITLE[2], 40000);
-        assert.equal((await buildOf(tab)).build, 'dq7-single.js');
-        await eventually(() => tab.evaluate(() => navigator.serviceWorker.controller !== null),
-                         'the service worker does not serve the page');
-        // The first visit's cache is complete once the worker has installed.
-        await eventually(() => tab.evaluate(async () => {
-            const keys = await caches.keys();
-            return keys.length === 1 && (await (await caches.open(keys[0])).match('dq7-single.wasm')) !== undefined;
-        }), 'the single-thread build is not in the offline cache');
+        await singleBuildCached(tab);
         own.stop();
         await browser.setOffline(true);
         await tab.reload();
@@ -431,13 +437,7 @@ for (const engine of ENGINES) {
                     const tab = await bare.open(own.url);
                     await titleShown(tab, 40000);
                     assert.equal(await tab.evaluate(() => typeof SharedArrayBuffer), 'undefined');
-                    assert.equal((await buildOf(tab)).build, 'dq7-single.js');
-                    await eventually(() => tab.evaluate(() => navigator.serviceWorker.controller !== null),
-                                     'the service worker does not serve the page');
-                    await eventually(() => tab.evaluate(async () => {
-                        const keys = await caches.keys();
-                        return keys.length === 1 && (await (await caches.open(keys[0])).match('dq7-single.wasm')) !== undefined;
-                    }), 'the single-thread build is not in the offline cache');
+                    await singleBuildCached(tab);
                     await networkGone(t, bare, own);
                     await tab.reload();
                     await titleShown(tab, 40000);
