@@ -7,7 +7,7 @@
 #include "runtime/lifecycle/program_thread.h"
 #include "runtime/lifecycle/timer_step.h"
 #include "runtime/lifecycle/display_loop_step.h"
-#include "runtime/core/wake_signal.h"
+#include "runtime/platform/wake_signal.h"
 #include "runtime/core/display_flags.h"
 #include "runtime/display/display_start.h"
 #include "runtime/screen/screen_image.h"
