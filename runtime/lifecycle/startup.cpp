@@ -2,6 +2,7 @@
 
 #include "runtime/lifecycle/command_line.h"
 #include "runtime/core/core_start.h"
+#include "runtime/errors/errors_start.h"
 #include "runtime/core/exe_directory.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/lifecycle/program_thread.h"
@@ -31,6 +32,7 @@ void runtime_prepare(int argc, char** argv)
 {
     clock_start();
     display_start();
+    errors_start();
     core_start();
     timer_table_init();
     exe_directory_enter();
