@@ -14,11 +14,13 @@
 #include "runtime/screen/screen_image.h"
 #include "runtime/keyboard/key_intake.h"
 #include "runtime/numbers/clock_ms.h"
-#include "runtime/numbers/rnd_timer.h"
+#include "runtime/numbers/timer.h"
+#include "runtime/strings/string_assign.h"
+#include "runtime/strings/string_create.h"
+#include "runtime/strings/temporaries.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/schedule.h"
 #include "runtime/strings/string_store.h"
-#include "runtime/strings/strings.h"
 
 // Makes the permanent command_line string from the arguments.
 static void command_line_init(int argc, char** argv)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "runtime/numbers/rnd_timer.h"
+#include "runtime/numbers/rnd.h"
+#include "runtime/numbers/timer.h"
 #include "runtime/statements/randomize_statement.h"
 #include "tests/unit/strings/string_fixture.h"
 
