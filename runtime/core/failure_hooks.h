@@ -6,18 +6,19 @@
 // the same, only without a box.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
+// Each hook is set once by errors_start, before any thread but the first
+// runs, and read by whichever thread meets the failure.
 struct failure_hooks {
     // Raises a critical run-time error: shows its box and ends the process.
-    void (*critical_error)(int32_t number) = nullptr;
+    std::atomic<void (*)(int32_t number)> critical_error{nullptr};
     // Shows an "Alert" box with the text, and one with the number.
-    void (*alert_text)(const char* text) = nullptr;
-    void (*alert_number)(int32_t value) = nullptr;
+    std::atomic<void (*)(const char* text)> alert_text{nullptr};
+    std::atomic<void (*)(int32_t value)> alert_number{nullptr};
 };
 
-// Set once at start, before any thread but the first runs, and only read
-// after: the threads' start orders the writes before every read.
 extern failure_hooks core_failure_hooks;
 
 // Raises the critical error through the hook, and ends the process should

@@ -11,5 +11,7 @@ static void raise_critical(int32_t number)
 
 void errors_start()
 {
-    core_failure_hooks = failure_hooks{raise_critical, alert_text, alert_number};
+    core_failure_hooks.critical_error.store(raise_critical);
+    core_failure_hooks.alert_text.store(alert_text);
+    core_failure_hooks.alert_number.store(alert_number);
 }

@@ -39,10 +39,10 @@ TEST(ErrorsStart, TheGroundsFailuresShowErrorsBoxesAndEndTheProcess)
 
 TEST(ErrorsStart, BeforeItTheGroundStillEndsTheProcessOnlyWithoutABox)
 {
-    const failure_hooks started = core_failure_hooks;
-    core_failure_hooks = failure_hooks{};
+    // The hooks as a program that never starts errors/ has them.
+    auto* const critical = core_failure_hooks.critical_error.exchange(nullptr);
     message_box_responder = print_box;
     EXPECT_PROCESS_EXIT(arena_exhausted(), 0, "^$");
     message_box_responder = nullptr;
-    core_failure_hooks = started;
+    core_failure_hooks.critical_error.store(critical);
 }
