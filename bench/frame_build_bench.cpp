@@ -1,8 +1,9 @@
 // Building frames from the 80 x 25 text page: a full build beside a memcpy
 // of one 640 x 400 frame; a build after one changed cell beside that copy
 // and beside drawing one glyph, the least work a one-cell change can cost;
-// and the figure of an idle pass. Frames are shown through the window
-// thread's own step of the frame ring.
+// and the figure of an idle pass; and the one-cell build again with the
+// screen's characters made beside the pixels, as for the page's canvas.
+// Frames are shown through the window thread's own step of the frame ring.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "runtime/display/display_start.h"
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/frame_ring.h"
+#include "runtime/display/text_raster.h"
 #include "runtime/screen/glyphs.h"
 
 static void screen_ready()
@@ -53,6 +55,15 @@ static void one_cell(benchmark::State& state)
 BENCHMARK(one_cell)->Name("one_changed_cell/runtime");
 BENCHMARK(one_cell)->Name("one_changed_cell_vs_one_glyph/runtime");
 
+// The same, for a presenter that asks for the screen's characters too.
+static void one_cell_with_text(benchmark::State& state)
+{
+    frame_text_wanted.store(1);
+    one_cell(state);
+    frame_text_wanted.store(0);
+}
+BENCHMARK(one_cell_with_text)->Name("one_changed_cell_with_screen_text/runtime");
+
 static void idle(benchmark::State& state)
 {
     screen_ready();
@@ -90,5 +101,6 @@ static void one_glyph(benchmark::State& state)
     }
 }
 BENCHMARK(one_glyph)->Name("one_changed_cell_vs_one_glyph/baseline");
+BENCHMARK(one_glyph)->Name("one_changed_cell_with_screen_text/baseline");
 
 PAIRED_BENCHMARK_MAIN();

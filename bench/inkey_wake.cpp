@@ -16,17 +16,18 @@
 #include <vector>
 
 #include "bench/window_watch.h"
-#include "runtime/lifecycle/program_thread.h"
-#include "runtime/lifecycle/startup.h"
-#include "runtime/statements/statement.h"
 #include "runtime/display/text_raster.h"
 #include "runtime/errors/message_box.h"
 #include "runtime/keyboard/inkey.h"
 #include "runtime/keyboard/input_statement.h"
 #include "runtime/keyboard/key_intake.h"
-#include "runtime/numbers/text_to_number.h"
+#include "runtime/lifecycle/program_thread.h"
+#include "runtime/lifecycle/startup.h"
+#include "runtime/numbers/numeric_field.h"
 #include "runtime/screen/print_statement.h"
 #include "runtime/screen/screen_image.h"
+#include "runtime/statements/statement.h"
+#include "runtime/strings/string_create.h"
 
 static int keys_per_phase = 200;
 // Keys that come after a quiet second, after the phase's.

@@ -15,6 +15,7 @@
 #include "bench/runtime_setup.h"
 #include "runtime/core/core_start.h"
 #include "runtime/display/display_start.h"
+#include "runtime/errors/errors_start.h"
 #include "runtime/display/frame_builder.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/presentation.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
     // The runtime's own X connection, through which the window learns
     // whether it was exposed: without it every drawing is whole.
     platform_keyboard_open();
+    errors_start();
     core_start();
     screen_ready_for_bench();
     display_start();

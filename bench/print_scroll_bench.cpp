@@ -9,7 +9,7 @@
 #include "bench/paired_reporter.h"
 #include "bench/runtime_setup.h"
 #include "runtime/screen/print.h"
-#include "runtime/strings/strings.h"
+#include "runtime/strings/temporaries.h"
 
 static const std::string line(79, 'L');
 

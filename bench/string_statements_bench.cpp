@@ -11,9 +11,14 @@
 #include "bench/paired_reporter.h"
 #include "bench/runtime_setup.h"
 #include "runtime/statements/statement.h"
-#include "runtime/strings/string_ops.h"
+#include "runtime/strings/string_assign.h"
+#include "runtime/strings/string_chars.h"
+#include "runtime/strings/string_compare.h"
+#include "runtime/strings/string_constants.h"
+#include "runtime/strings/string_create.h"
 #include "runtime/strings/string_store.h"
-#include "runtime/strings/strings.h"
+#include "runtime/strings/string_substring.h"
+#include "runtime/strings/temporaries.h"
 
 // DQ7_BENCH_ITERATIONS=n runs every benchmark exactly n times, so that an
 // instruction count (valgrind --tool=callgrind) divided by n is the cost of

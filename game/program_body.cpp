@@ -7,11 +7,12 @@
 #include "game/statements.h"
 #include "runtime/core/extended.h"
 #include "runtime/keyboard/inkey.h"
-#include "runtime/numbers/rnd_timer.h"
+#include "runtime/numbers/numeric_field.h"
+#include "runtime/numbers/rnd.h"
+#include "runtime/numbers/timer.h"
+#include "runtime/screen/cursor_statements.h"
 #include "runtime/statements/randomize_statement.h"
 #include "runtime/statements/sleep_statement.h"
-#include "runtime/numbers/text_to_number.h"
-#include "runtime/screen/cursor_statements.h"
 
 // Singles are computed at extended precision (the 80-bit `extended`, the
 // same on every target) and rounded when stored.

@@ -3,10 +3,14 @@
 
 #include <cstdint>
 
-#include "runtime/statements/statement.h"
 #include "runtime/screen/print_statement.h"
-#include "runtime/strings/string_ops.h"
-#include "runtime/strings/strings.h"
+#include "runtime/statements/statement.h"
+#include "runtime/strings/string_assign.h"
+#include "runtime/strings/string_chars.h"
+#include "runtime/strings/string_compare.h"
+#include "runtime/strings/string_constants.h"
+#include "runtime/strings/string_create.h"
+#include "runtime/strings/string_substring.h"
 
 // The end of the statement at source line `line`.
 inline void S(uint32_t line)

@@ -46,7 +46,12 @@ TEST_TMPDIR="$work/tsan" TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_o
   ctest --test-dir build-tsan --output-on-failure --timeout 300 -L 'unit|integration|e2e'
 
 echo "== Fuzz targets, ${fuzz_seconds} s each"
-fuzz_targets=(typed_number_fuzz number_text_fuzz string_statements_fuzz file_ops_fuzz save_load_fuzz)
+# Every tests/fuzz/<target>_fuzz.cpp is a target, as tests/fuzz/CMakeLists.txt
+# builds them: the sources are the one list.
+fuzz_targets=()
+for source in tests/fuzz/*_fuzz.cpp; do
+  fuzz_targets+=("$(basename "$source" .cpp)")
+done
 configure_and_build build-fuzz "${fuzz_targets[*]}" -DCMAKE_CXX_COMPILER=clang++-14 -DDQ7_TESTS=OFF -DDQ7_FUZZ=ON
 for target in "${fuzz_targets[@]}"; do
   max_len=400

@@ -8,8 +8,10 @@
 # into dist/ and checked there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The README's and docs' links and paths, before the long builds.
+# The README's and docs' links and paths, and the floors' includes, before
+# the long builds.
 scripts/check_docs.sh
+scripts/check_floors.sh
 scripts/setup.sh --tests
 
 work=$(mktemp -d)

@@ -2,9 +2,7 @@
 
 #include <cstdlib>
 
-// Up a floor, on purpose: running out of memory for the arena is a critical
-// run-time error, and errors/ is the one place that raises those.
-#include "runtime/errors/error_raise.h"
+#include "runtime/core/failure_hooks.h"
 
 scratch_arena arena;
 
@@ -13,8 +11,10 @@ static void arena_new_block(uint64_t size)
     // The block size is a 32-bit count; a size past it is as unobtainable as
     // memory the platform refuses.
     auto* block = size <= UINT32_MAX ? static_cast<uint8_t*>(std::malloc(size)) : nullptr;
+    // Out of memory is critical error 504, raised by errors/ through the
+    // hook its start handed down.
     if (!block)
-        error_raise(504);  // critical: does not return
+        core_fail_critical(504);
     arena.arena_block_size = static_cast<uint32_t>(size);
     arena.arena_base = block;
     arena.arena_next = block;

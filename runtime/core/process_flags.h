@@ -1,7 +1,7 @@
 // Process-wide flags shared by the window, program, timer and display loop
 // threads. None is locked: each is an atomic read where its reader looks,
 // and a thread that waits for one blocks on a wake signal that the flag's
-// writer bumps (core/wake_signal.h).
+// writer bumps (platform/wake_signal.h).
 #pragma once
 
 #include <atomic>

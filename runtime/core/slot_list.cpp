@@ -4,10 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/atomic_view.h"
-// Up a floor, on purpose: a failed growth is reported in an alert box, and
-// errors/ owns every box the runtime shows.
-#include "runtime/errors/message_box.h"
-#include "runtime/platform/process.h"
+#include "runtime/core/failure_hooks.h"
 
 slot_list* list_8 = nullptr;
 slot_list* list_20_a = nullptr;
@@ -21,12 +18,11 @@ static atomic_view<uint32_t> marker_of(const slot_list* list, uint8_t* record)
 }
 
 // Allocation failures of the list's own tables leave nothing sensible to do:
-// the message is shown and the process ends as a critical error would.
+// the message is shown (in errors/' alert boxes, through the hooks its start
+// handed down) and the process ends as a critical error would.
 [[noreturn]] static void slot_list_out_of_memory(const slot_list* list)
 {
-    alert_text("list_add: failed to allocate new buffer, structure size:");
-    alert_number(static_cast<int32_t>(list->stride));
-    platform_process_exit(0);
+    core_fail_alert("list_add: failed to allocate new buffer, structure size:", static_cast<int32_t>(list->stride));
 }
 
 slot_list* list_new(uint32_t record_size)

@@ -1,8 +1,9 @@
 // The window thread's side of the display where the window is a page's
 // canvas (the web): the newest frame goes into the canvas when there is a
 // new one, as its band of changed rows when the canvas shows the frame it
-// was built from; the screen's characters go with it, row by row, to the
-// page's text of the screen. The page scales the canvas (nearest neighbour,
+// was built from; the screen's characters go with it, the rows of the
+// frame's band of changed characters (every row otherwise), to the page's
+// text of the screen. The page scales the canvas (nearest neighbour,
 // or smoothed in full screen) and takes it to full screen.
 #include "runtime/display/presentation.h"
 
@@ -13,6 +14,7 @@
 #include "runtime/core/process_flags.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/fullscreen_cycle.h"
+#include "runtime/display/text_raster.h"
 #include "runtime/platform/page_canvas.h"
 #include "runtime/platform/window_backend.h"
 
@@ -30,6 +32,13 @@ static canvas_presentation_record presentation;
 void presentation_reset()
 {
     presentation = canvas_presentation_record{};
+}
+
+// The page gives the screen as text too: the builder makes each frame's
+// characters beside its pixels.
+void presentation_start()
+{
+    frame_text_wanted.store(1);
 }
 
 void presentation_window_created()
@@ -66,8 +75,10 @@ static void fullscreen_follow()
     platform_canvas_full_screen(c.mode, c.smooth);
 }
 
-// The rows whose characters differ from what the page's text shows.
-static void text_follow_frame(const frame_buffer* frame)
+// The rows whose characters differ from what the page's text shows. When
+// the page's text shows the frame this one was built from (band), only the
+// frame's band of changed characters can differ.
+static void text_follow_frame(const frame_buffer* frame, bool band)
 {
     canvas_presentation_record& p = presentation;
     const int32_t columns = frame->text_columns, rows = frame->text_rows;
@@ -79,7 +90,9 @@ static void text_follow_frame(const frame_buffer* frame)
         p.text.assign(size, 0);
         p.text_columns = columns;
     }
-    for (int32_t row = 0; row < rows; ++row) {
+    const bool in_band = band && !whole;
+    const int32_t top = in_band ? frame->text_band_top : 0, bottom = in_band ? frame->text_band_bottom : rows;
+    for (int32_t row = top; row < bottom; ++row) {
         const uint8_t* codes = frame->text.data() + size_t(row) * columns;
         uint8_t* shown = p.text.data() + size_t(row) * columns;
         if (whole || std::memcmp(codes, shown, columns) != 0) {
@@ -109,7 +122,7 @@ void present_frame()
             const bool band = p.canvas_intact && frame->base_order != 0 && frame->base_order == p.last_presented_order;
             platform_canvas_draw(frame->pixels, frame->width, frame->height, band ? frame->band_top : 0,
                                  band ? frame->band_bottom : frame->height);
-            text_follow_frame(frame);
+            text_follow_frame(frame, band);
             p.canvas_intact = true;
         }
         p.last_presented_order = frame_order(frame);

@@ -3,6 +3,7 @@
 #include "runtime/core/display_flags.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/fullscreen_cycle.h"
+#include "runtime/display/presentation.h"
 #include "runtime/display/text_raster.h"
 
 void display_start()
@@ -11,4 +12,5 @@ void display_start()
     frame_ring_init();
     display_flags_init();
     text_raster_reset();
+    presentation_start();
 }

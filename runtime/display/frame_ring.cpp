@@ -55,6 +55,7 @@ void frame_ring_init()
         frame.width = frame.height = frame.capacity = 0;
         frame.text.clear();
         frame.text_columns = frame.text_rows = 0;
+        frame.text_band_top = frame.text_band_bottom = 0;
     }
     frame_ring.next_frame_order.store(1);
     frame_ring.last_built_order.store(0);

@@ -43,12 +43,16 @@ struct frame_buffer {
     int32_t band_top = 0;
     int32_t band_bottom = 0;
     // The characters the frame shows, row by row, when it was drawn from a
-    // text page (text_columns x text_rows codes; empty otherwise), for a
-    // window that also gives the screen as text. Same discipline as the
-    // pixels.
+    // text page for a window that also gives the screen as text
+    // (text_columns x text_rows codes; empty otherwise, and when no
+    // presenter asks for them: frame_text_wanted), and the rows
+    // [text_band_top, text_band_bottom) that hold every character that
+    // differs from the frame at base_order. Same discipline as the pixels.
     std::vector<uint8_t> text;
     int32_t text_columns = 0;
     int32_t text_rows = 0;
+    int32_t text_band_top = 0;
+    int32_t text_band_bottom = 0;
     // The order of the frame whose whole picture the pixels hold, kept
     // while the buffer waits to be built into again; 0 when none. Builder only.
     int64_t content_order = 0;

@@ -10,6 +10,7 @@
 #include "runtime/core/display_flags.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/fullscreen_cycle.h"
+#include "runtime/display/text_raster.h"
 #include "runtime/display/texture_images.h"
 #include "runtime/errors/message_box.h"
 #include "runtime/platform/window_backend.h"
@@ -42,6 +43,13 @@ void presentation_reset()
 {
     presentation.gl = remembered_gl_state{};
     bound_texture = 0;
+}
+
+// The GL window shows pixels alone: the frames need not carry the screen's
+// characters.
+void presentation_start()
+{
+    frame_text_wanted.store(0);
 }
 
 // The builder wakes the window for every new frame; this slow check only

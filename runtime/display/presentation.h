@@ -15,3 +15,6 @@ void window_reshaped(int32_t width, int32_t height);
 // Forgets every GL setting the drawing code remembers (start-up of the
 // window side).
 void presentation_reset();
+// Tells the frame builder what the presenter needs of each frame beyond its
+// pixels: display_start calls it, before the display loop builds.
+void presentation_start();

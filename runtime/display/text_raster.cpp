@@ -1,6 +1,7 @@
 #include "runtime/display/text_raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -28,6 +29,8 @@ static uint16_t previous_cursor_shape = 0;  // first line << 8 | last line
 // This pass's copy of the page's cells.
 static uint8_t* cells = nullptr;
 static size_t cells_size = 0;
+
+std::atomic<uint8_t> frame_text_wanted{0};
 
 void text_raster_reset()
 {
@@ -380,17 +383,17 @@ static bool rows_behind_newest(const frame_buffer* frame, const frame_buffer* ne
 
 // Starts the frame as a copy of the newest held frame, and notes which one.
 // Only the rows that differ from the buffer's own older picture are copied:
-// a blinking cursor then costs one text row, not the frame. False when there
+// a blinking cursor then costs one text row, not the frame. Null when there
 // is no held frame of the same size: then every cell is drawn.
-static bool frame_start_from_newest(frame_buffer* frame)
+static const frame_buffer* frame_start_from_newest(frame_buffer* frame)
 {
     const frame_buffer* held = frame_newest_held();
     if (!held) {
         alert_text("Text Screen Update: Failed to locate previous frame's data for comparison");
-        return false;
+        return nullptr;
     }
     if (held->width != frame->width || held->height != frame->height)
-        return false;
+        return nullptr;
     int32_t top = 0, bottom = frame->height;
     if (!rows_behind_newest(frame, held, top, bottom))
         top = 0, bottom = frame->height;
@@ -398,18 +401,17 @@ static bool frame_start_from_newest(frame_buffer* frame)
         std::memcpy(frame->pixels + size_t(top) * frame->width, held->pixels + size_t(top) * frame->width,
                     size_t(bottom - top) * frame->width * 4);
     frame->base_order = frame_order(held);
-    return true;
+    return held;
 }
 
 // Draws every cell whose look changed (all of them when not valid),
 // records what it drew in the snapshot and the frame's band of drawn rows.
 static void cells_redraw(frame_buffer* frame, const screen_image* page, const cell_font& font, bool valid,
-                         uint32_t blink_phase, cursor_cell cursor)
+                         uint32_t blink_phase, cursor_cell cursor, bool cursor_changed)
 {
     const int32_t columns = page->width, rows = page->height;
     int32_t first_row = rows, last_row = -1;
     const bool phase_changed = blink_phase != previous_blink_phase;
-    const bool cursor_changed = cursor_look_changed(cursor);
     for (int32_t y = 0; y < rows; ++y)
         for (int32_t x = 0; x < columns; ++x) {
             const size_t at = (size_t(y) * columns + x) * 2;
@@ -435,15 +437,33 @@ static void cells_redraw(frame_buffer* frame, const screen_image* page, const ce
         frame->band_top = frame->band_bottom = 0;
 }
 
-// The characters of this pass's cells, beside the pixels drawn from them.
-static void frame_text_from_cells(frame_buffer* frame, const screen_image* page)
+// The characters of this pass's cells beside the pixels drawn from them,
+// for a presenter that asks for them: the rows of the band just drawn are
+// taken from the cells, the others are those of the frame the pixels
+// started from (every row when there is none, or when it has no text of
+// this page's size).
+static void frame_text_update(frame_buffer* frame, const screen_image* page, const cell_font& font,
+                              const frame_buffer* base)
 {
-    const size_t count = size_t(page->width) * page->height;
-    frame->text.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        frame->text[i] = cells[2 * i];
-    frame->text_columns = page->width;
-    frame->text_rows = page->height;
+    const int32_t columns = page->width, rows = page->height;
+    const size_t count = size_t(columns) * rows;
+    int32_t top = frame->band_top / font.height, bottom = frame->band_bottom / font.height;
+    if (base && base->text.size() == count && base->text_columns == columns) {
+        frame->text.assign(base->text.begin(), base->text.end());
+    } else {
+        frame->text.resize(count);
+        top = 0, bottom = rows;
+    }
+    for (int32_t y = top; y < bottom; ++y) {
+        uint8_t* codes = frame->text.data() + size_t(y) * columns;
+        const uint8_t* row_cells = cells + size_t(y) * columns * 2;
+        for (int32_t x = 0; x < columns; ++x)
+            codes[x] = row_cells[2 * x];
+    }
+    frame->text_columns = columns;
+    frame->text_rows = rows;
+    frame->text_band_top = top;
+    frame->text_band_bottom = bottom;
 }
 
 bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blink_phase)
@@ -457,9 +477,10 @@ bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blin
         return false;
     page_cells_read(page, cells, n);
     const cursor_cell cursor = cursor_cell_of(page, blink_phase);
+    const bool cursor_changed = cursor_look_changed(cursor);
     // A new blink phase changes the picture only where a cell blinks or the
     // cursor is shown; otherwise the pass builds nothing.
-    const bool changed = !valid || std::memcmp(cells, text_snapshot, n) != 0 || cursor_look_changed(cursor) ||
+    const bool changed = !valid || std::memcmp(cells, text_snapshot, n) != 0 || cursor_changed ||
                          (blink_phase != previous_blink_phase && any_cell_blinks(n));
     if (!changed)
         return false;
@@ -468,13 +489,14 @@ bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blin
     if (!frame->pixels)
         return false;
     frame->base_order = 0;
-    if (valid)
-        valid = frame_start_from_newest(frame);
+    const frame_buffer* base = valid ? frame_start_from_newest(frame) : nullptr;
+    valid = base != nullptr;
     // Its older picture is being drawn over; the finished frame's order
     // replaces it.
     frame->content_order = 0;
-    cells_redraw(frame, page, font, valid, blink_phase, cursor);
-    frame_text_from_cells(frame, page);
+    cells_redraw(frame, page, font, valid, blink_phase, cursor, cursor_changed);
+    if (frame_text_wanted.load(std::memory_order_relaxed))
+        frame_text_update(frame, page, font, base);
 
     previous_blink_phase = blink_phase;
     previous_cursor_column = cursor.column;

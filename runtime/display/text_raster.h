@@ -2,10 +2,17 @@
 // changed since the newest frame it built.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/display/frame_ring.h"
 #include "runtime/screen/screen_image.h"
+
+// Whether frames carry the screen's characters beside their pixels
+// (frame_buffer::text), for a presenter that gives the screen as text too.
+// Writer: the presenter's start (presentation_start, from display_start),
+// before the display loop builds; read by the builder.
+extern std::atomic<uint8_t> frame_text_wanted;
 
 // Fills the frame from the page, or returns false when nothing changed.
 // The blink phase (0 or 1) hides blinking characters and shows the cursor

@@ -10,7 +10,7 @@
 #include "runtime/errors/error_raise.h"
 #include "runtime/keyboard/inkey_pacing.h"
 #include "runtime/numbers/clock_ms.h"
-#include "runtime/strings/strings.h"
+#include "runtime/strings/string_create.h"
 
 // The program's polls since its last key. Program thread only.
 static inkey_pacing pacing;

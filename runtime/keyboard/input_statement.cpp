@@ -4,17 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/core/wake_signal.h"
-#include "runtime/core/display_flags.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/keyboard/inkey.h"
 #include "runtime/numbers/clock_ms.h"
-#include "runtime/numbers/text_to_number.h"
+#include "runtime/numbers/numeric_field.h"
 #include "runtime/screen/print.h"
 #include "runtime/screen/screen_image.h"
+#include "runtime/strings/string_assign.h"
+#include "runtime/strings/string_constants.h"
+#include "runtime/strings/string_release.h"
 #include "runtime/strings/string_store.h"
-#include "runtime/strings/strings.h"
+#include "runtime/strings/temporaries.h"
 
 input_argument input_arguments[INPUT_MAX_VARIABLES + 1];
 

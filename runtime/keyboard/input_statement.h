@@ -6,7 +6,7 @@
 
 struct input_argument {
     void* target;    // the variable's storage; a string_descriptor* for strings
-    uint32_t type;   // its type code (text_to_number.h); bit 9 on a string
+    uint32_t type;   // its type code (numbers/numeric_field.h); bit 9 on a string
                      // first variable makes the statement a LINE INPUT
 };
 

@@ -2,22 +2,25 @@
 
 #include "runtime/lifecycle/command_line.h"
 #include "runtime/core/core_start.h"
+#include "runtime/errors/errors_start.h"
 #include "runtime/core/exe_directory.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/lifecycle/program_thread.h"
 #include "runtime/lifecycle/timer_step.h"
 #include "runtime/lifecycle/display_loop_step.h"
-#include "runtime/core/wake_signal.h"
+#include "runtime/platform/wake_signal.h"
 #include "runtime/core/display_flags.h"
 #include "runtime/display/display_start.h"
 #include "runtime/screen/screen_image.h"
 #include "runtime/keyboard/key_intake.h"
 #include "runtime/numbers/clock_ms.h"
-#include "runtime/numbers/rnd_timer.h"
+#include "runtime/numbers/timer.h"
+#include "runtime/strings/string_assign.h"
+#include "runtime/strings/string_create.h"
+#include "runtime/strings/temporaries.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/schedule.h"
 #include "runtime/strings/string_store.h"
-#include "runtime/strings/strings.h"
 
 // Makes the permanent command_line string from the arguments.
 static void command_line_init(int argc, char** argv)
@@ -31,6 +34,7 @@ void runtime_prepare(int argc, char** argv)
 {
     clock_start();
     display_start();
+    errors_start();
     core_start();
     timer_table_init();
     exe_directory_enter();

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "runtime/core/wake_signal.h"
+#include "runtime/platform/wake_signal.h"
 #include "runtime/platform/schedule.h"
 
 struct timer_record {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/strings/strings.h"
+#include "runtime/strings/string_create.h"
 
 static string_descriptor* text_result(const char* text, int length)
 {

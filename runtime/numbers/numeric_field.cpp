@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/numbers/text_to_number.h"
-#include "runtime/strings/strings.h"
+#include "runtime/numbers/numeric_field.h"
+#include "runtime/core/extended.h"
+#include "runtime/strings/string_assign.h"
+#include "runtime/strings/string_create.h"
 
 static bool is_digit(char c)
 {

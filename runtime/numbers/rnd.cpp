@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "runtime/errors/error_raise.h"
-#include "runtime/numbers/rnd_timer.h"
+#include "runtime/numbers/rnd.h"
 
 uint32_t rnd_state = RND_INITIAL_STATE;
 

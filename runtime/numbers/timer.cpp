@@ -3,7 +3,7 @@
 #include "runtime/core/poll_activity.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/numbers/clock_ms.h"
-#include "runtime/numbers/rnd_timer.h"
+#include "runtime/numbers/timer.h"
 #include "runtime/platform/process.h"
 
 int64_t timer_base_ms = 0;

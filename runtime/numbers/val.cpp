@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/errors/error_raise.h"
-#include "runtime/numbers/text_to_number.h"
+#include "runtime/numbers/val.h"
 
 static bool in_base(char c, int base)
 {

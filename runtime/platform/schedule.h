@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "runtime/core/wake_signal.h"
+#include "runtime/platform/wake_signal.h"
 
 // A step's answer when it will never run again (its work has stopped).
 constexpr int64_t STEP_DONE = -1;

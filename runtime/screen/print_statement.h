@@ -5,9 +5,9 @@
 
 #include "runtime/numbers/number_to_text.h"
 #include "runtime/screen/print.h"
-#include "runtime/strings/string_ops.h"
+#include "runtime/strings/string_constants.h"
 #include "runtime/strings/string_store.h"
-#include "runtime/strings/strings.h"
+#include "runtime/strings/string_substring.h"
 
 inline void print_item(string_descriptor* item)
 {

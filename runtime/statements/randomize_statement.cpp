@@ -2,9 +2,9 @@
 
 #include "runtime/errors/error_raise.h"
 #include "runtime/keyboard/input_statement.h"
-#include "runtime/numbers/rnd_timer.h"
+#include "runtime/numbers/rnd.h"
 #include "runtime/screen/print.h"
-#include "runtime/strings/strings.h"
+#include "runtime/strings/string_constants.h"
 
 void randomize(double value, int32_t kind)
 {

@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "runtime/core/process_flags.h"
-#include "runtime/statements/event_check.h"
 #include "runtime/errors/error_raise.h"
+#include "runtime/statements/event_check.h"
+#include "runtime/strings/string_release.h"
 #include "runtime/strings/string_store.h"
-#include "runtime/strings/strings.h"
+#include "runtime/strings/temporaries.h"
 
 // End of a statement at source line `line`: releases the statement's
 // temporaries and runs the event check when something is pending. The only

@@ -1,8 +1,11 @@
 #include <cstring>
 
+#include "runtime/strings/string_assign.h"
+#include "runtime/strings/string_constants.h"
+#include "runtime/strings/string_release.h"
 #include "runtime/strings/string_store.h"
 #include "runtime/strings/string_stores.h"
-#include "runtime/strings/strings.h"
+#include "runtime/strings/temporaries.h"
 
 // The two stores seen alike by assignment: where characters go, how far
 // they may reach, and the list that orders them.

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/errors/error_raise.h"
-#include "runtime/strings/strings.h"
+#include "runtime/strings/string_create.h"
 
 // x86-64 is little-endian, so a value's memory image is its byte image.
 template <typename T>

@@ -2,10 +2,10 @@
 #include <cstring>
 
 #include "runtime/errors/error_raise.h"
+#include "runtime/strings/string_chars.h"
 #include "runtime/strings/string_constants.h"
-#include "runtime/strings/string_ops.h"
+#include "runtime/strings/string_create.h"
 #include "runtime/strings/string_stores.h"
-#include "runtime/strings/strings.h"
 
 string_descriptor* string_chr(int32_t code)
 {

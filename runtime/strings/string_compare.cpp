@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "runtime/strings/string_ops.h"
+#include "runtime/strings/string_compare.h"
 
 // Bytes compared as unsigned values over the common length, then lengths:
 // negative, zero or positive as a sorts before, with or after b.

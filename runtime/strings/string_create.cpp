@@ -1,8 +1,9 @@
 #include <cstring>
 
+#include "runtime/strings/string_create.h"
 #include "runtime/strings/string_store.h"
 #include "runtime/strings/string_stores.h"
-#include "runtime/strings/strings.h"
+#include "runtime/strings/temporaries.h"
 
 string_descriptor* string_new(uint32_t length, bool temporary)
 {
@@ -61,10 +62,4 @@ void string_constants_init()
     empty_string = string_new_low(0, false);
     one_space_string = string_new_low(1, false);
     one_space_string->chars[0] = ' ';
-}
-
-void strings_start()
-{
-    string_stores_init();
-    string_constants_init();
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/errors/error_raise.h"
-#include "runtime/strings/string_ops.h"
+#include "runtime/strings/string_statements.h"
 #include "runtime/strings/string_store.h"
 
 void string_mid_assign(string_descriptor* dst, int32_t start, int32_t length, const string_descriptor* src,

@@ -17,6 +17,12 @@ static void string_list_init(string_list& list)
     list.entries = static_cast<string_descriptor**>(std::malloc((list.capacity + 1) * sizeof(string_descriptor*)));
 }
 
+void strings_start()
+{
+    string_stores_init();
+    string_constants_init();
+}
+
 void string_stores_init()
 {
     descriptor_pool_init();

@@ -7,9 +7,10 @@
 
 #include "runtime/errors/error_raise.h"
 #include "runtime/strings/string_constants.h"
-#include "runtime/strings/string_ops.h"
+#include "runtime/strings/string_create.h"
+#include "runtime/strings/string_release.h"
 #include "runtime/strings/string_stores.h"
-#include "runtime/strings/strings.h"
+#include "runtime/strings/string_substring.h"
 
 static string_descriptor* take_range(string_descriptor* s, int32_t start, int32_t length)
 {

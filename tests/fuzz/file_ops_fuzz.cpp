@@ -15,7 +15,8 @@
 
 #include "runtime/files/file_table.h"
 #include "runtime/files/get_put.h"
-#include "runtime/strings/strings.h"
+#include "runtime/strings/string_release.h"
+#include "runtime/strings/temporaries.h"
 #include "tests/fuzz/fuzz_runtime.h"
 
 static std::string file_path()

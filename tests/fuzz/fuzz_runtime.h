@@ -5,6 +5,7 @@
 
 #include "runtime/core/core_start.h"
 #include "runtime/errors/error_raise.h"
+#include "runtime/errors/errors_start.h"
 #include "runtime/errors/message_box.h"
 #include "runtime/strings/string_store.h"
 
@@ -21,6 +22,7 @@ inline void fuzz_runtime_init()
         return;
     ready = true;
     message_box_responder = fuzz_answer_yes;
+    errors_start();
     core_start();
     strings_start();
     new_error = 0;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "runtime/numbers/number_to_text.h"
+#include "runtime/strings/string_release.h"
 #include "runtime/strings/string_store.h"
-#include "runtime/strings/strings.h"
 #include "tests/fuzz/fuzz_runtime.h"
 
 static std::string taken(string_descriptor* d)

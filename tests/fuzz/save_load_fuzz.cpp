@@ -8,9 +8,11 @@
 #include <string>
 
 #include "game/play_record.h"
-#include "runtime/statements/event_check.h"
 #include "runtime/files/file_table.h"
-#include "runtime/strings/strings.h"
+#include "runtime/statements/event_check.h"
+#include "runtime/strings/string_assign.h"
+#include "runtime/strings/string_create.h"
+#include "runtime/strings/temporaries.h"
 #include "tests/fuzz/fuzz_runtime.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -10,10 +10,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/strings/string_ops.h"
+#include "runtime/strings/string_assign.h"
+#include "runtime/strings/string_chars.h"
+#include "runtime/strings/string_constants.h"
+#include "runtime/strings/string_create.h"
+#include "runtime/strings/string_release.h"
+#include "runtime/strings/string_statements.h"
 #include "runtime/strings/string_store.h"
 #include "runtime/strings/string_stores.h"
-#include "runtime/strings/strings.h"
+#include "runtime/strings/string_substring.h"
+#include "runtime/strings/temporaries.h"
 #include "tests/fuzz/fuzz_runtime.h"
 
 constexpr int VARIABLES = 4;

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/numbers/text_to_number.h"
-#include "runtime/strings/strings.h"
+#include "runtime/numbers/numeric_field.h"
+#include "runtime/numbers/val.h"
+#include "runtime/strings/string_release.h"
+#include "runtime/strings/temporaries.h"
 #include "tests/fuzz/fuzz_runtime.h"
 
 static const uint32_t TYPE_CODES[] = {

@@ -7,15 +7,16 @@
 
 #include "runtime/core/process_flags.h"
 #include "runtime/display/text_raster.h"
-#include "runtime/statements/statement.h"
 #include "runtime/keyboard/input_statement.h"
-#include "runtime/numbers/rnd_timer.h"
-#include "runtime/statements/randomize_statement.h"
-#include "runtime/numbers/text_to_number.h"
+#include "runtime/numbers/numeric_field.h"
+#include "runtime/numbers/rnd.h"
 #include "runtime/platform/threads.h"
 #include "runtime/screen/cursor_statements.h"
 #include "runtime/screen/print_statement.h"
 #include "runtime/screen/screen_image.h"
+#include "runtime/statements/randomize_statement.h"
+#include "runtime/statements/statement.h"
+#include "runtime/strings/string_create.h"
 #include "tests/integration/headless.h"
 
 using ::testing::ElementsAre;

@@ -1,6 +1,6 @@
 // Wake signals between threads: a condition variable under the signal's
 // lock (the single-thread build has its own, runtime/platform/web).
-#include "runtime/core/wake_signal.h"
+#include "runtime/platform/wake_signal.h"
 
 #include <chrono>
 

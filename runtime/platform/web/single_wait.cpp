@@ -6,7 +6,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
 
-#include "runtime/core/wake_signal.h"
+#include "runtime/platform/wake_signal.h"
 #include "runtime/platform/threads.h"
 #include "runtime/platform/web/single_schedule.h"
 #include "runtime/platform/web/single_yield.h"

@@ -398,3 +398,46 @@ TEST_F(FrameBuilder, FramesBuiltFromOlderPicturesShowEveryCell)
                     << "after \"" << s.text << "\" at row " << s.row;
     }
 }
+
+TEST_F(FrameBuilder, FramesCarryTheScreensCharactersOnlyForAPresenterThatAsks)
+{
+    // A presenter that asks for pixels alone, as the GL window does.
+    const uint8_t asked_at_start = frame_text_wanted.load();
+    frame_text_wanted.store(0);
+    print("first row");
+    build_frame();
+    show_newest();
+    ASSERT_NE(frame_newest_held(), nullptr);
+    EXPECT_TRUE(frame_newest_held()->text.empty());
+
+    // The page's canvas asks for the characters too. The first frame after
+    // that has no older text to start from: every row is made.
+    frame_text_wanted.store(1);
+    const struct step {
+        int row, column;
+        const char* text;
+        bool shown;
+        int band_top, band_bottom;  // rows of characters made afresh
+    } steps[] = {
+        {3, 1, "three", true, 0, 25},  {20, 5, "twenty", true, 20, 21}, {3, 1, "THREE", false, 3, 4},
+        {12, 1, "twelve", false, 12, 13}, {24, 70, "last", true, 24, 25}, {7, 9, "seven", true, 7, 8},
+    };
+    for (const step& s : steps) {
+        at(s.row + 1, s.column + 1);
+        print(s.text, false);
+        build_frame();
+        if (s.shown)
+            show_newest();
+        const frame_buffer* frame = frame_newest_held();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(frame->text_columns, 80);
+        ASSERT_EQ(frame->text_rows, 25);
+        ASSERT_EQ(frame->text.size(), 80u * 25u);
+        EXPECT_EQ(frame->text_band_top, s.band_top) << s.text;
+        EXPECT_EQ(frame->text_band_bottom, s.band_bottom) << s.text;
+        for (int row = 0; row < 25; ++row)
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(frame->text.data()) + row * 80, 80), row_text(row + 1))
+                << "row " << row << " after \"" << s.text << "\"";
+    }
+    frame_text_wanted.store(asked_at_start);
+}

@@ -2,6 +2,7 @@
 
 #include "runtime/screen/glyphs.h"
 #include "runtime/screen/print_statement.h"
+#include "runtime/strings/string_release.h"
 #include "tests/unit/screen/screen_fixture.h"
 
 TEST_F(TextScreen, PrintWritesCellsAndEndsTheLine)

@@ -8,8 +8,10 @@
 
 #include "runtime/core/conventional_memory.h"
 #include "runtime/errors/error_raise.h"
+#include "runtime/strings/string_assign.h"
+#include "runtime/strings/string_create.h"
 #include "runtime/strings/string_store.h"
-#include "runtime/strings/strings.h"
+#include "runtime/strings/temporaries.h"
 
 inline std::string text_of(const string_descriptor* d)
 {

@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "runtime/strings/string_bytes.h"
-#include "runtime/strings/string_ops.h"
+#include "runtime/strings/string_chars.h"
+#include "runtime/strings/string_compare.h"
+#include "runtime/strings/string_constants.h"
+#include "runtime/strings/string_release.h"
+#include "runtime/strings/string_statements.h"
 #include "runtime/strings/string_stores.h"
+#include "runtime/strings/string_substring.h"
 #include "tests/unit/strings/string_fixture.h"
 
 TEST_F(StringRuntime, ConcatenationHandsBackANonEmptyOperandJoinedWithEmpty)

@@ -3,8 +3,10 @@
 #include <set>
 #include <vector>
 
-#include "runtime/strings/string_ops.h"
+#include "runtime/strings/string_chars.h"
+#include "runtime/strings/string_release.h"
 #include "runtime/strings/string_stores.h"
+#include "runtime/strings/string_substring.h"
 #include "tests/unit/strings/string_fixture.h"
 
 TEST_F(StringRuntime, StatementTemporariesAreReleasedToTheMarkAndRecycled)

@@ -1,42 +1,12 @@
+// TIMER's steps, the day's edges and the accuracy argument.
 #include <gtest/gtest.h>
 
-#include "runtime/numbers/rnd_timer.h"
-#include "runtime/statements/randomize_statement.h"
+#include "runtime/numbers/timer.h"
 #include "tests/unit/strings/string_fixture.h"
 
-using RandomAndTimer = StringRuntime;
+using Timer = StringRuntime;
 
-TEST_F(RandomAndTimer, FirstValuesFromTheInitialState)
-{
-    rnd_state = RND_INITIAL_STATE;
-    const float values[] = {0.7055475f, 0.533424f, 0.5795186f};
-    const uint32_t states[] = {11837123, 8949370, 9722709};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(rnd_next(0, false), values[i]) << i;
-        EXPECT_EQ(rnd_state, states[i]) << i;
-    }
-    EXPECT_FLOAT_EQ(rnd_next(0, true), values[2]) << "RND(0) repeats";
-    EXPECT_EQ(rnd_state, states[2]);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_FLOAT_EQ(rnd_next(-1, true), 0.224007f);
-        EXPECT_EQ(rnd_state, 3758214u);
-    }
-}
-
-TEST_F(RandomAndTimer, Randomize)
-{
-    randomize(43200, RANDOMIZE_USING);
-    EXPECT_EQ(rnd_state, 5825792u);
-    const float first = rnd_next(0, false);
-    randomize(43200, RANDOMIZE_USING);
-    EXPECT_EQ(rnd_next(0, false), first) << "USING restarts the same sequence";
-
-    rnd_state = 0x123456;
-    randomize(43200, RANDOMIZE_VALUE);
-    EXPECT_EQ(rnd_state, (22757u << 8) | 0x56) << "the low byte survives";
-}
-
-TEST_F(RandomAndTimer, TimerStepsAndMidnight)
+TEST_F(Timer, StepsAndMidnight)
 {
     timer_base_ms = 0;
     timer_day_offset_ms = 0;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "runtime/core/wake_signal.h"
+#include "runtime/platform/wake_signal.h"
 #include "tests/own_process.h"
 
 // A global, as the runtime's own signals are.

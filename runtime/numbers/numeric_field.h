@@ -1,12 +1,10 @@
 // Typed text as numbers: the per-keystroke judge INPUT asks about each
-// numeric field, and VAL.
+// numeric field, the type codes that describe INPUT's targets, and '&'
+// literals (which VAL reads too).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
-
-#include "runtime/core/extended.h"
-#include "runtime/strings/string_descriptor.h"
 
 // Type codes describing an INPUT target.
 constexpr uint32_t TYPE_STRING = 0x40000000;
@@ -31,6 +29,3 @@ int ampersand_literal(std::string_view text, uint64_t& value);
 // the variable's storage; string targets are a string_descriptor*. Never
 // raises an error.
 bool numeric_field_accept(std::string_view text, uint32_t type_code, void* target);
-
-// VAL: the number at the start of the string, forgivingly read.
-extended string_to_number(const string_descriptor* s);

@@ -1,14 +1,13 @@
-// Creating, releasing and assigning strings. Every string built inside a
-// statement is a temporary; temp_release at the statement's end releases
-// them all, and string_assign consumes a temporary source.
+// Making strings: on the heap, in the low-memory area, over the caller's
+// memory, and as temporary copies. Every string built inside a statement is
+// a temporary; temp_release at the statement's end releases them all
+// (string_release.h), and string_assign consumes a temporary source
+// (string_assign.h).
 #pragma once
 
 #include <cstdint>
 
-#include "runtime/strings/string_constants.h"   // string_literal, one_character_strings
 #include "runtime/strings/string_descriptor.h"
-#include "runtime/strings/string_release.h"  // string_free, temp_release
-#include "runtime/strings/temporaries.h"     // string_from_literal, string_from_cstr
 
 // A heap string of that length, characters uninitialised.
 string_descriptor* string_new(uint32_t length, bool temporary);
@@ -18,8 +17,6 @@ string_descriptor* string_new_low(uint32_t length, bool temporary);
 string_descriptor* string_new_fixed(uint8_t* memory, int32_t length, bool temporary);
 // Registers d as a temporary.
 string_descriptor* string_make_temporary(string_descriptor* d);
-// dst = src; consumes a temporary src.
-string_descriptor* string_assign(string_descriptor* dst, string_descriptor* src);
 
 // A temporary copy of the bytes (the common way runtime code returns text).
 string_descriptor* string_temp_copy(const void* chars, int32_t length);
