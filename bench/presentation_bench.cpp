@@ -21,6 +21,7 @@
 #include "runtime/display/presentation.h"
 #include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/process.h"
+#include "runtime/platform/gl_window.h"
 #include "runtime/platform/window_backend.h"
 
 // A screen full of text, so that every frame is a full one.

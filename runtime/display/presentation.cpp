@@ -13,6 +13,7 @@
 #include "runtime/display/text_raster.h"
 #include "runtime/display/texture_images.h"
 #include "runtime/errors/message_box.h"
+#include "runtime/platform/gl_window.h"
 #include "runtime/platform/window_backend.h"
 
 // GL settings last applied; -1 unset.

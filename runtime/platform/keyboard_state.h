@@ -30,5 +30,3 @@ struct key_watch_handlers {
 // server sends something. Start-up, after platform_keyboard_open.
 void platform_key_watch_start(const key_watch_handlers& handlers);
 
-// Starts watching the game window for Pause, Break and exposes.
-void platform_key_watch_window(unsigned long window);

@@ -1,5 +1,8 @@
 // The window the runtime draws into and takes keys from, behind a handful
-// of functions. One backend per platform; here FreeGLUT on X11.
+// of functions that every backend implements: FreeGLUT's window on the
+// desktops (X11, Windows), the page's canvas on the web. How a frame
+// reaches the window is the presenter's, behind a header of its own: a GL
+// surface (gl_window.h) or the page's canvas (page_canvas.h).
 #pragma once
 
 #include <cstdint>
@@ -65,18 +68,6 @@ bool platform_window_exists();
 void platform_window_request_redisplay();
 void platform_window_reshape(int32_t width, int32_t height);
 void platform_window_full_screen();
-void platform_window_swap();
 // Makes the window thread run the draw handler soon; safe from any thread.
 // Does nothing before the window exists.
 void platform_window_wake();
-
-// Partial drawing, for a frame that differs from the shown one in a few rows.
-// Copies the back buffer's area (x, y, width, height), y counted up from the
-// window's bottom edge as GL does, to the window and leaves the rest of the
-// window as it is. False where the window system cannot; the caller then
-// draws whole and swaps. Window thread.
-bool platform_window_copy_area(int32_t x, int32_t y, int32_t width, int32_t height);
-// True when the window system damaged (exposed) the window's picture since
-// the last call, or when that cannot be known: the next drawing must then be
-// whole. Window thread.
-bool platform_window_exposed_take();

@@ -4,6 +4,8 @@
 // control only reporting.
 #pragma once
 
+#include <cstdarg>
+
 #include "runtime/platform/window_backend.h"
 
 // Right after the window is created, on the window thread, before its
@@ -16,3 +18,8 @@
 // put a handler of their own in front of one of `handlers` (calling the
 // one it replaces).
 bool platform_window_extras_attach(window_handlers& handlers);
+
+// The window library cannot go on (its message, printf-style): tells the
+// player, with what to do where the window system says, and ends the
+// process with status 1.
+[[noreturn]] void platform_window_library_failed(const char* format, va_list args);

@@ -13,6 +13,7 @@
 #include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/window_backend.h"
+#include "runtime/platform/x11/key_watch.h"
 #include "runtime/platform/x11/x_errors.h"
 
 namespace {

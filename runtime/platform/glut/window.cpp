@@ -3,9 +3,8 @@
 #include <GL/freeglut.h>
 
 #include <cstdarg>
-#include <cstdio>
-#include <cstring>
 
+#include "runtime/platform/gl_window.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/threads.h"
 #include "runtime/platform/window_extras.h"
@@ -17,28 +16,13 @@ constexpr int WINDOW_HEIGHT = 400;
 // Set once before the event loop starts; window thread only.
 static window_handlers handlers;
 
-// FreeGLUT's fatal errors (no X display above all) would otherwise exit while
-// the worker threads run; this ends the process the same way a missing
-// display mode does. It must not return. A player who starts the game from a
-// shell with no display gets one line saying so and what to set, since the
-// window that would have shown anything never comes.
+// FreeGLUT's fatal errors (no display above all) would otherwise exit while
+// the worker threads run; the extras say what went wrong in the window
+// system's own terms and end the process the same way a missing display
+// mode does. The handler must not return.
 static void glut_fatal_error(const char* format, va_list args)
 {
-    static const char no_display[] = "failed to open display";
-    if (std::strncmp(format, no_display, sizeof no_display - 1) == 0) {
-        const char* name = va_arg(args, const char*);
-        if (name && *name)
-            std::fprintf(stderr, "dq7: no X display could be opened at DISPLAY=%s; set DISPLAY to a running X "
-                                 "display (e.g. DISPLAY=:0 dq7)\n", name);
-        else
-            std::fputs("dq7: no X display could be opened: DISPLAY is not set; set it to a running X display "
-                       "(e.g. DISPLAY=:0 dq7)\n", stderr);
-        platform_process_exit(1);
-    }
-    std::fputs("dq7: ", stderr);
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
-    platform_process_exit(1);
+    platform_window_library_failed(format, args);
 }
 
 static window_key special_key_of(int key)

@@ -48,8 +48,6 @@ void platform_key_watch_start(const key_watch_handlers& handlers)
     watch = handlers;
 }
 
-void platform_key_watch_window(unsigned long) {}
-
 extern "C" {
 
 // Before every key event the game takes: the toggles the event reports.

@@ -100,24 +100,11 @@ void platform_window_full_screen()
     platform_canvas_full_screen(1, false);
 }
 
-// The canvas shows what was put into it at once; there is nothing to swap.
-void platform_window_swap() {}
-
 void platform_window_wake()
 {
     if (!window_open.load() || draw_posted.exchange(1))
         return;
     web_page_post(draw_now);
-}
-
-bool platform_window_copy_area(int32_t, int32_t, int32_t, int32_t)
-{
-    return false;
-}
-
-bool platform_window_exposed_take()
-{
-    return true;
 }
 
 // The band in the canvas's byte order (red, green, blue, alpha), which the

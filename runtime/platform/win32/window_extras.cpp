@@ -1,8 +1,11 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include "runtime/platform/win32/lock_keys.h"
+#include "runtime/platform/gl_window.h"
+#include "runtime/platform/process.h"
 #include "runtime/platform/window_extras.h"
 
 // FreeGLUT's window procedure, which every message not taken here reaches.
@@ -176,4 +179,12 @@ bool platform_window_copy_area(int32_t, int32_t, int32_t, int32_t)
 bool platform_window_exposed_take()
 {
     return true;
+}
+
+void platform_window_library_failed(const char* format, va_list args)
+{
+    std::fputs("dq7: ", stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+    platform_process_exit(1);
 }

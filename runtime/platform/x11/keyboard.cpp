@@ -9,10 +9,12 @@
 #include <mutex>
 #include <vector>
 
+#include "runtime/platform/gl_window.h"
 #include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/threads.h"
 #include "runtime/platform/window_backend.h"
 #include "runtime/platform/x11/key_relay.h"
+#include "runtime/platform/x11/key_watch.h"
 #include "runtime/platform/x11/typed_keys.h"
 #include "runtime/platform/x11/window_messages.h"
 #include "runtime/platform/x11/x_errors.h"

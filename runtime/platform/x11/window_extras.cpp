@@ -1,11 +1,14 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstring>
 
-#include "runtime/platform/keyboard_state.h"
+#include "runtime/platform/gl_window.h"
+#include "runtime/platform/process.h"
 #include "runtime/platform/window_extras.h"
 #include "runtime/platform/x11/key_relay.h"
+#include "runtime/platform/x11/key_watch.h"
 #include "runtime/platform/x11/window_messages.h"
 #include "runtime/platform/x11/x_errors.h"
 
@@ -77,4 +80,26 @@ bool platform_window_copy_area(int32_t x, int32_t y, int32_t width, int32_t heig
     // now, not whenever the library's loop next flushes.
     XFlush(glXGetCurrentDisplay());
     return true;
+}
+
+// A player who starts the game from a shell with no X display gets one line
+// saying so and what to set, since the window that would have shown
+// anything never comes.
+void platform_window_library_failed(const char* format, va_list args)
+{
+    static const char no_display[] = "failed to open display";
+    if (std::strncmp(format, no_display, sizeof no_display - 1) == 0) {
+        const char* name = va_arg(args, const char*);
+        if (name && *name)
+            std::fprintf(stderr, "dq7: no X display could be opened at DISPLAY=%s; set DISPLAY to a running X "
+                                 "display (e.g. DISPLAY=:0 dq7)\n", name);
+        else
+            std::fputs("dq7: no X display could be opened: DISPLAY is not set; set it to a running X display "
+                       "(e.g. DISPLAY=:0 dq7)\n", stderr);
+        platform_process_exit(1);
+    }
+    std::fputs("dq7: ", stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+    platform_process_exit(1);
 }
