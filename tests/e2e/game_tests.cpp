@@ -12,6 +12,7 @@
 #include <iterator>
 #include <thread>
 
+#include "tests/e2e/record_bytes.h"
 #include "tests/e2e/screen_text.h"
 #include "tests/e2e/x11_fixture.h"
 
@@ -104,17 +105,7 @@ TEST_F(RealGame, NewRecordThenARoundSavesBesideTheExecutable)
 TEST_F(RealGame, LoadedRecordIsShownOnTheMainScreen)
 {
     const std::string path = save_path("e2eload");
-    {
-        std::string bytes(135, '\0');
-        const std::string name = "LOADED";
-        for (int k = 0; k < 20; ++k) {
-            float code = k < static_cast<int>(name.size()) ? static_cast<float>(name[k]) : 32.0f;
-            std::memcpy(&bytes[3 + 4 * k], &code, 4);
-        }
-        const float cash = 42;
-        std::memcpy(&bytes[131], &cash, 4);
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    std::ofstream(path, std::ios::binary) << record_bytes("LOADED", 42);
     start();
     type("1");
     type("e2eload\r");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/e2e/icon_pictures.h"
+#include "tests/e2e/record_bytes.h"
 #include "tests/e2e/screen_text.h"
 #include "tests/e2e/x11_fixture.h"
 
@@ -283,17 +284,7 @@ TEST_F(WindowsLayout, ARecordAnEarlierVersionNamedWithALetterTheCodePageLacksIsS
     const std::string earlier = folder + "joão", now = folder + "joao";
     made = {earlier, now};
     std::remove(now.c_str());
-    {
-        std::string bytes(135, '\0');
-        const std::string name = "LOADED";
-        for (int k = 0; k < 20; ++k) {
-            float code = k < static_cast<int>(name.size()) ? static_cast<float>(name[k]) : 32.0f;
-            std::memcpy(&bytes[3 + 4 * k], &code, 4);
-        }
-        const float cash = 42;
-        std::memcpy(&bytes[131], &cash, 4);
-        std::ofstream(earlier, std::ios::binary) << bytes;
-    }
+    std::ofstream(earlier, std::ios::binary) << record_bytes("LOADED", 42);
     start_with("-layout pt");
     if (HasFatalFailure())
         return;

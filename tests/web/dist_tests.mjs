@@ -14,13 +14,10 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
-import { SOURCE_DIR, CHROMIUM, CHROMIUM_ARGS, serve, waitForRow, sleep } from './harness.mjs';
+import { SOURCE_DIR, LAN_HOST, lanChromiumStart, serve, waitForRow, sleep } from './harness.mjs';
 import { TITLE, newRecord, loadRecord, playRound } from './play.mjs';
 
 const DIST = process.env.DQ7_DIST_DIR || path.join(SOURCE_DIR, 'dist');
-const LAN_HOST = 'dq7-lan.test';
-const RESOLVER = `--host-resolver-rules=MAP ${LAN_HOST} 127.0.0.1, MAP * ~NOTFOUND, EXCLUDE 127.0.0.1`;
 
 const run = (command, args, options = {}) => execFileSync(command, args, { encoding: 'utf8', ...options });
 
@@ -30,11 +27,7 @@ before(async () => {
     folder = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-web-zip-'));
     run('unzip', ['-q', path.join(DIST, 'dq7-web.zip'), '-d', folder]);
     server = await serve(folder, { isolation: false, network: true });
-    profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-chromium-'));
-    browser = await chromium.launchPersistentContext(profile, {
-        executablePath: CHROMIUM, headless: true, args: [...CHROMIUM_ARGS, RESOLVER],
-        viewport: { width: 1280, height: 1000 },
-    });
+    ({ context: browser, profile } = await lanChromiumStart());
 });
 
 after(async () => {

@@ -91,6 +91,23 @@ export function noPolicyViolations() {
     assert.deepEqual(policyViolations.splice(0), [], 'Content-Security-Policy violations');
 }
 
+// A name that chromium resolves to 127.0.0.1 and nothing else, as a page
+// served on the network is opened; every other name fails to resolve, so
+// nothing can reach beyond the machine.
+export const LAN_HOST = 'dq7-lan.test';
+const LAN_RESOLVER = `--host-resolver-rules=MAP ${LAN_HOST} 127.0.0.1, MAP * ~NOTFOUND, EXCLUDE 127.0.0.1`;
+
+// A chromium in which LAN_HOST stands for a network address: its context
+// and its profile's folder, which the caller removes.
+export async function lanChromiumStart() {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-chromium-'));
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: CHROMIUM, headless: true, args: [...CHROMIUM_ARGS, LAN_RESOLVER],
+        viewport: { width: 1280, height: 1000 },
+    });
+    return { context, profile };
+}
+
 export async function browserStart() {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-chromium-'));
     const context = await chromium.launchPersistentContext(profile, {

@@ -13,9 +13,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
 import {
-    WEB_DIR, CHROMIUM, CHROMIUM_ARGS, serve, screenRows, waitForRow, waitForText, storedFile, eventually,
+    WEB_DIR, LAN_HOST, lanChromiumStart, serve, screenRows, waitForRow, waitForText, storedFile, eventually,
     singles, sleep, withServerAndBrowser, samePictures, canvasPicture,
 } from './harness.mjs';
 import { TITLE, newRecord as playNewRecord, loadRecord as playLoadRecord, playRound, errorDialogToEnd }
@@ -24,10 +23,6 @@ import { engineStart, titleShown, networkGone, LAN_HOST as ENGINE_LAN_HOST } fro
 
 const ENGINES = (process.env.DQ7_ENGINES || 'firefox,webkit').split(',').filter((e) => e !== 'chromium');
 
-// Names that chromium resolves to 127.0.0.1 and nothing else; every other
-// name fails to resolve, so nothing can reach beyond the machine.
-const LAN_HOST = 'dq7-lan.test';
-const RESOLVER = `--host-resolver-rules=MAP ${LAN_HOST} 127.0.0.1, MAP * ~NOTFOUND, EXCLUDE 127.0.0.1`;
 
 let browser, profile, game, plain, portal;
 const portalFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-portal-'));
@@ -45,11 +40,7 @@ before(async () => {
 </body></html>
 `);
     portal = await serve(portalFolder, { isolation: false });
-    profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-chromium-'));
-    browser = await chromium.launchPersistentContext(profile, {
-        executablePath: CHROMIUM, headless: true, args: [...CHROMIUM_ARGS, RESOLVER],
-        viewport: { width: 1280, height: 1000 },
-    });
+    ({ context: browser, profile } = await lanChromiumStart());
 });
 
 after(async () => {
