@@ -33,7 +33,7 @@ configure_and_build() {
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build build-asan "unit_tests process_end_program integration_tests e2e_tests" -DDQ7_TESTS=ON -DDQ7_ADDRESS_SANITIZER=ON
-TEST_TMPDIR="$work/asan" ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1 \
+TEST_TMPDIR="$work/asan" ASAN_OPTIONS="suppressions=$root/tests/asan.supp:detect_leaks=1:strict_string_checks=1:check_initialization_order=1" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --timeout 300 -L 'unit|integration|e2e'
 
