@@ -129,7 +129,7 @@ async function round(page, cash) {
     return after;
 }
 
-const buildOf = (page) => page.evaluate(() => ({ build: page.build, isolated: window.crossOriginIsolated }));
+const buildOf = (page) => page.evaluate(() => ({ build: dq7Page.build, isolated: window.crossOriginIsolated }));
 
 // The framed canvas's bytes as the threaded build's, at some pair of
 // moments (the cursor blinks); fails saying how many differ.
