@@ -71,9 +71,9 @@ function gameThreadWatch(worker) {
     return worker;
 }
 
-// Fetches the files of the build this page will run while the rest of the
-// page loads, and no other build's: called first thing (isolation.js)
-// once the page is known to stay as it is (start_up.js). Each preload is made as
+// Fetches the files of `build`, the one this page will run, while the
+// rest of the page loads, and no other build's: called first thing once
+// the page is known to stay as it is (start_up.js). Each preload is made as
 // start.js and the runtime ask for the file, or the browser fetches it
 // again: the script as a script, the module as a fetch, which the runtime
 // compiles as it streams in. The threaded build's workers are made from
