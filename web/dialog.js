@@ -1,51 +1,55 @@
 // The runtime's message boxes as a modal element of the page.
-'use strict';
+import { DIALOG_ANSWER, web_dialog_answered } from './interface.js';
+import { page } from './page.js';
 
-// A modal box; the thread that asked waits until it is answered.
-// style: 0 OK, 4 Yes/No. Escape answers No (or OK), as closing the
-// desktop's box does.
-page.messageBox = function (text, caption, style, cookie) {
-    page.dialogCookie = cookie;
+// Each button's answer, by its data-answer.
+const ANSWERS = { yes: DIALOG_ANSWER.YES, no: DIALOG_ANSWER.NO, ok: DIALOG_ANSWER.OK };
+
+const yesButton = () => page.dialog.querySelector('button[data-answer="yes"]');
+
+// A modal box with Yes and No, or with OK; the thread that asked waits
+// until it is answered (`answer`: where it waits; 0 when nobody does).
+// Escape answers No (or OK), as closing the desktop's box does.
+export function messageBox(text, caption, yesNo, answer) {
+    page.dialogAnswer = answer;
     document.getElementById('message-caption').textContent = caption;
     document.getElementById('message-text').textContent = text;
-    const yesNo = (style & 0xF) === 4;
     for (const button of page.dialog.querySelectorAll('button')) {
-        const answer = Number(button.dataset.answer);
-        button.hidden = yesNo ? answer === 1 : answer !== 1;
+        const ok = button.dataset.answer === 'ok';
+        button.hidden = yesNo ? ok : !ok;
     }
     page.dialog.returnValue = '';
     page.dialog.showModal();
     page.dialog.querySelector('button:not([hidden])').focus();
-};
+}
 
-function messageBoxAnswer(answer) {
-    const cookie = page.dialogCookie;
-    if (!cookie)
+function messageBoxAnswer(given) {
+    const answer = page.dialogAnswer;
+    if (!answer)
         return;
-    page.dialogCookie = 0;
+    page.dialogAnswer = 0;
     if (page.dialog.open)
         page.dialog.close();
-    Module._web_dialog_answered(cookie, answer);
+    web_dialog_answered(answer, given);
     if (page.running)
         page.canvas.focus();
 }
 
 page.dialog.addEventListener('click', (event) => {
     const answer = event.target.dataset && event.target.dataset.answer;
-    if (answer)
-        messageBoxAnswer(Number(answer));
+    if (answer in ANSWERS)
+        messageBoxAnswer(ANSWERS[answer]);
 });
 page.dialog.addEventListener('cancel', (event) => {
     event.preventDefault();
-    const yesNo = !page.dialog.querySelector('button[data-answer="6"]').hidden;
-    messageBoxAnswer(yesNo ? 7 : 1);
+    messageBoxAnswer(yesButton().hidden ? DIALOG_ANSWER.OK : DIALOG_ANSWER.NO);
 });
 page.dialog.addEventListener('keydown', (event) => {
-    const yesNo = !page.dialog.querySelector('button[data-answer="6"]').hidden;
+    const yesNo = !yesButton().hidden;
     if (yesNo && (event.key === 'y' || event.key === 'Y'))
-        messageBoxAnswer(6);
+        messageBoxAnswer(DIALOG_ANSWER.YES);
     else if (yesNo && (event.key === 'n' || event.key === 'N'))
-        messageBoxAnswer(7);
+        messageBoxAnswer(DIALOG_ANSWER.NO);
     else
         return;
     event.preventDefault();

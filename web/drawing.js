@@ -1,8 +1,9 @@
 // Drawing: the frames the runtime hands the page go into the canvas, and
 // the full-screen modes of Alt+Enter.
-'use strict';
+import { web_full_screen_left } from './interface.js';
+import { page } from './page.js';
 
-function drawingStart() {
+export function drawingStart() {
     // A low-latency canvas: the browser shows what is put into it with far
     // less of the page's compositing work. The cursor's blink changes the
     // canvas about four times a second while the game waits for a line,
@@ -15,7 +16,7 @@ function drawingStart() {
 // Rows [top, bottom) of a width x height frame into the canvas: `band`
 // holds just those rows, in the canvas's byte order (red, green, blue,
 // alpha). A frame of another size comes whole and resizes the canvas.
-page.draw = function (band, width, height, top, bottom) {
+export function draw(band, width, height, top, bottom) {
     if (page.canvas.width !== width || page.canvas.height !== height) {
         page.canvas.width = width;
         page.canvas.height = height;
@@ -29,27 +30,27 @@ page.draw = function (band, width, height, top, bottom) {
         page.drawTimes.splice(0, 500);
     if (!page.titleTime)
         page.titleTime = now;
-};
+}
 
 // Full screen: mode 0 windowed, 1 stretched, 2 aspect kept; smoothing
 // filters the scaled picture. The browser may refuse (no user gesture):
 // the page stays windowed and tells the runtime so.
-page.fullScreen = function (mode, smooth) {
+export function fullScreen(mode, smooth) {
     page.gameArea.classList.toggle('keep-aspect', mode === 2);
     page.gameArea.classList.toggle('smooth', smooth && mode !== 0);
     if (mode !== 0 && !document.fullscreenElement) {
         page.gameArea.requestFullscreen({ navigationUI: 'hide' }).catch(() => {
             if (page.running)
-                Module._web_full_screen_left();
+                web_full_screen_left();
         });
     } else if (mode === 0 && document.fullscreenElement) {
         document.exitFullscreen().catch(() => {});
     }
-};
+}
 
 document.addEventListener('fullscreenchange', () => {
     if (!document.fullscreenElement && page.running)
-        Module._web_full_screen_left();
+        web_full_screen_left();
     if (page.running)
         page.canvas.focus();
 });

@@ -1,12 +1,21 @@
 // Keys: the page's keyboard events into the runtime's key intake.
-'use strict';
+import { WINDOW_KEY, web_key_pause, web_key_special, web_key_typed, web_key_typed_up, web_lock_states }
+    from './interface.js';
+import { page } from './page.js';
 
 // The window keys of the runtime's window backend, by DOM key code.
 const SPECIAL_KEYS = {
-    F1: 1, F2: 2, F3: 3, F4: 4, F5: 5, F6: 6, F7: 7, F8: 8, F9: 9, F10: 10, F11: 11, F12: 12,
-    ArrowLeft: 13, ArrowUp: 14, ArrowRight: 15, ArrowDown: 16, PageUp: 17, PageDown: 18, Home: 19, End: 20,
-    Insert: 21, ShiftLeft: 22, ShiftRight: 23, ControlLeft: 24, ControlRight: 25, AltLeft: 26, AltRight: 27,
+    F1: WINDOW_KEY.F1, F2: WINDOW_KEY.F2, F3: WINDOW_KEY.F3, F4: WINDOW_KEY.F4, F5: WINDOW_KEY.F5,
+    F6: WINDOW_KEY.F6, F7: WINDOW_KEY.F7, F8: WINDOW_KEY.F8, F9: WINDOW_KEY.F9, F10: WINDOW_KEY.F10,
+    F11: WINDOW_KEY.F11, F12: WINDOW_KEY.F12, ArrowLeft: WINDOW_KEY.LEFT, ArrowUp: WINDOW_KEY.UP,
+    ArrowRight: WINDOW_KEY.RIGHT, ArrowDown: WINDOW_KEY.DOWN, PageUp: WINDOW_KEY.PAGE_UP,
+    PageDown: WINDOW_KEY.PAGE_DOWN, Home: WINDOW_KEY.HOME, End: WINDOW_KEY.END, Insert: WINDOW_KEY.INSERT,
+    ShiftLeft: WINDOW_KEY.LEFT_SHIFT, ShiftRight: WINDOW_KEY.RIGHT_SHIFT, ControlLeft: WINDOW_KEY.LEFT_CTRL,
+    ControlRight: WINDOW_KEY.RIGHT_CTRL, AltLeft: WINDOW_KEY.LEFT_ALT, AltRight: WINDOW_KEY.RIGHT_ALT,
 };
+// The modifiers, let go when the page loses the keyboard.
+const MODIFIER_KEYS = [WINDOW_KEY.LEFT_SHIFT, WINDOW_KEY.RIGHT_SHIFT, WINDOW_KEY.LEFT_CTRL, WINDOW_KEY.RIGHT_CTRL,
+    WINDOW_KEY.LEFT_ALT, WINDOW_KEY.RIGHT_ALT];
 // Keys that are characters to the game whatever the layout says.
 const CHARACTER_KEYS = { Enter: 13, NumpadEnter: 13, Backspace: 8, Tab: 9, Escape: 27, Delete: 127 };
 
@@ -69,8 +78,8 @@ function keysGoToGame(event) {
 function lockStates(event) {
     if (typeof event.getModifierState !== 'function')
         return;
-    Module._web_lock_states(event.getModifierState('ScrollLock') ? 1 : 0, event.getModifierState('CapsLock') ? 1 : 0,
-                            event.getModifierState('NumLock') ? 1 : 0);
+    web_lock_states(event.getModifierState('ScrollLock') ? 1 : 0, event.getModifierState('CapsLock') ? 1 : 0,
+                    event.getModifierState('NumLock') ? 1 : 0);
 }
 
 function keyEvent(event, down) {
@@ -86,19 +95,19 @@ function keyEvent(event, down) {
         else
             page.altGraphHeld.delete(code);
     } else if (code === 'Pause' || event.key === 'Pause' || event.key === 'Cancel') {
-        Module._web_key_pause(down ? 1 : 0);
+        web_key_pause(down ? 1 : 0);
     } else if (code in SPECIAL_KEYS) {
-        Module._web_key_special(SPECIAL_KEYS[code], down ? 1 : 0);
+        web_key_special(SPECIAL_KEYS[code], down ? 1 : 0);
     } else if (down) {
         const character = characterOf(event);
         if (character >= 0) {
             page.heldKeys.add(code);
-            Module._web_key_typed(keyNumber(code), character, altGraphLevel(event) ? 1 : 0);
+            web_key_typed(keyNumber(code), character, altGraphLevel(event) ? 1 : 0);
         } else {
             taken = event.key === 'CapsLock' || event.key === 'NumLock' || event.key === 'ScrollLock';
         }
     } else if (page.heldKeys.has(code)) {
-        Module._web_key_typed_up(keyNumber(code));
+        web_key_typed_up(keyNumber(code));
         page.heldKeys.delete(code);
     }
     if (taken)
@@ -112,10 +121,10 @@ window.addEventListener('blur', () => {
     if (!page.running)
         return;
     for (const code of page.heldKeys)
-        Module._web_key_typed_up(keyNumber(code));
+        web_key_typed_up(keyNumber(code));
     page.heldKeys.clear();
     page.altGraphHeld.clear();
-    for (const key of [22, 23, 24, 25, 26, 27])
-        Module._web_key_special(key, 0);
+    for (const key of MODIFIER_KEYS)
+        web_key_special(key, 0);
 });
 page.canvas.addEventListener('mousedown', () => page.canvas.focus());

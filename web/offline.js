@@ -3,8 +3,8 @@
 // after one visit and can be installed. A new build on the server installs
 // beside the running one on a visit; the page then says that a new version
 // is ready, and applies it at its next start, before the game runs, never
-// in the middle of a round.
-'use strict';
+// in the middle of a round (start_up.js runs these steps in its order).
+import { page, setStatus } from './page.js';
 
 const updateNotice = document.getElementById('update');
 // How long a start waits for a new build to take over.
@@ -26,46 +26,42 @@ function offlineWatch(registration) {
     registration.addEventListener('updatefound', () => noticeWhenInstalled(registration.installing));
 }
 
-// Resolves when the game may start: at once, unless a new build waits from
-// the last visit; then it is applied and the page loads again.
-page.beforeStart = (async () => {
-    if (!window.isSecureContext || !('serviceWorker' in navigator))
-        return;
-    try {
-        const waiting = await navigator.serviceWorker.getRegistration();
-        if (waiting && waiting.waiting && navigator.serviceWorker.controller) {
-            setStatus('Starting the new version…');
-            const applied = await new Promise((resolve) => {
-                navigator.serviceWorker.addEventListener('controllerchange', () => resolve(true), { once: true });
-                waiting.waiting.postMessage('dq7-apply-update');
-                // The browser lets the new build take over once the old
-                // one's worker is idle, which may take long: the game then
-                // starts on the build it has, and the new one waits for
-                // the next start.
-                setTimeout(() => resolve(false), UPDATE_WAIT_MS);
-            });
-            if (applied) {
-                window.location.reload();
-                await new Promise(() => {});  // the game starts in the new page
-            }
-            // Taking over later, while this page still loads the game's
-            // files, the new build would serve the rest of them: start
-            // again then. By the first frame the page fetches nothing more
-            // (the game's threads come from the pool made at start).
-            navigator.serviceWorker.addEventListener('controllerchange', () => {
-                if (!page.titleTime)  // no frame drawn yet
-                    window.location.reload();
-            });
-            setStatus('Loading the game…');
-            offlineWatch(waiting);
-        }
-    } catch (error) {
-        console.warn('dq7: the offline cache could not be checked:', error);
-    }
-    // A first visit registers the worker, which keeps the build's files.
-    // On a later one the browser itself looks for a new build (it fetches
-    // the worker's script after the page's navigation): the page only
-    // watches for it.
+// A new build waiting from the last visit, applied: whether it took over
+// (the page then loads again, as that build); false when none waits or it
+// did not take over in time, and the game starts on the build it has.
+export async function offlineUpdateApplied() {
+    const waiting = await navigator.serviceWorker.getRegistration();
+    if (!waiting || !waiting.waiting || !navigator.serviceWorker.controller)
+        return false;
+    setStatus('Starting the new version…');
+    const applied = await new Promise((resolve) => {
+        navigator.serviceWorker.addEventListener('controllerchange', () => resolve(true), { once: true });
+        waiting.waiting.postMessage('dq7-apply-update');
+        // The browser lets the new build take over once the old one's
+        // worker is idle, which may take long: the game then starts on the
+        // build it has, and the new one waits for the next start.
+        setTimeout(() => resolve(false), UPDATE_WAIT_MS);
+    });
+    if (applied)
+        return true;
+    // Taking over later, while this page still loads the game's files, the
+    // new build would serve the rest of them: start again then. By the
+    // first frame the page fetches nothing more (the game's threads come
+    // from the pool made at start).
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+        if (!page.titleTime)  // no frame drawn yet
+            window.location.reload();
+    });
+    setStatus('Loading the game…');
+    offlineWatch(waiting);
+    return false;
+}
+
+// A first visit registers the worker, which keeps the build's files. On a
+// later one the browser itself looks for a new build (it fetches the
+// worker's script after the page's navigation): the page only watches for
+// it.
+export function offlineKeep() {
     if (navigator.serviceWorker.controller) {
         navigator.serviceWorker.getRegistration().then((registration) => {
             if (registration)
@@ -75,4 +71,4 @@ page.beforeStart = (async () => {
         navigator.serviceWorker.register('isolation-worker.js').then(offlineWatch, (error) =>
             console.warn('dq7: the offline cache\'s service worker could not be registered:', error));
     }
-})();
+}

@@ -1,6 +1,9 @@
 // The records panel: the stored records listed, each downloadable as its
 // file, and a record file uploaded into the game's folder.
-'use strict';
+import { GAME_FOLDER } from './interface.js';
+import { RECORD_BYTES } from './page.js';
+import { STORAGE_FILE_MODE, STORAGE_STORE, storage, storagePatched, storagePersistAsk, storageTransaction }
+    from './storage.js';
 
 // The records as they are: what is stored (every tab's), or with no
 // storage the files of this tab's memory. Calls back with [name, size]
@@ -51,7 +54,7 @@ function recordMemoryEntries() {
 // tabs hear of each; asks that come during a listing make one more.
 const recordListing = { running: false, again: false };
 
-function recordsList() {
+export function recordsList() {
     if (storage.state === 'opening')
         return;
     if (recordListing.running) {
@@ -155,7 +158,7 @@ function recordMessage(text, ok) {
     message.classList.toggle('ok', !!ok);
 }
 
-async function recordUpload(file) {
+export async function recordUpload(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
     // Stored under the name as the game's typing makes it: composed (NFC),
     // as a typed name's letters are, though the player's system may have

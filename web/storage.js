@@ -11,15 +11,16 @@
 // are read now. Tabs tell each other what they stored on a broadcast
 // channel: the records panel follows, and a tab whose writes were refused
 // tries them again.
-'use strict';
+import { GAME_FOLDER, STORAGE_ANSWER, web_storage_answer, web_storage_claim } from './interface.js';
+import { recordsList } from './records.js';
 
 const STORAGE_DATABASE = GAME_FOLDER;
 const STORAGE_VERSION = 21;
-const STORAGE_STORE = 'FILE_DATA';
-const STORAGE_FILE_MODE = 0o100666;
+export const STORAGE_STORE = 'FILE_DATA';
+export const STORAGE_FILE_MODE = 0o100666;
 const STORAGE_OPEN_BOUND_MS = 5000;
 
-const storage = {
+export const storage = {
     db: null,              // the open database; null while none
     state: 'opening',      // 'opening', 'ready', 'unavailable' (from the start), 'lost' (closed under us)
     queued: new Map(),     // path -> writes not stored yet, in order: {offset, bytes} or {truncate} or {create}
@@ -35,18 +36,32 @@ const storage = {
     writesStored: 0,       // writes of this tab that storage took, counted
     channel: typeof BroadcastChannel === 'function' ? new BroadcastChannel('dq7-records') : null,
 };
-page.storage = storage;
 // Resolves once the database is open or known to be unavailable.
 storage.settled = new Promise((resolve) => { storage.settle = resolve; });
 
+// A path with its '.' and '..' parts and repeated slashes resolved, as
+// the runtime's folder resolves it.
+function pathNormal(path) {
+    const parts = [];
+    for (const part of path.split('/')) {
+        if (part === '..' && parts.length > 0 && parts[parts.length - 1] !== '..')
+            parts.pop();
+        else if (part === '..' && !path.startsWith('/'))
+            parts.push(part);
+        else if (part !== '' && part !== '.' && part !== '..')
+            parts.push(part);
+    }
+    return (path.startsWith('/') ? '/' : '') + parts.join('/');
+}
+
 // The database's key of a file of the game's folder; null for any other.
-function storageKey(path) {
-    const normal = PATH.normalize(path);
+export function storageKey(path) {
+    const normal = pathNormal(path);
     return normal.startsWith(GAME_FOLDER + '/') ? normal : null;
 }
 
 // The stored bytes with this tab's queued writes on top.
-function storagePatched(bytes, writes) {
+export function storagePatched(bytes, writes) {
     let out = bytes ? Uint8Array.from(bytes) : new Uint8Array(0);
     for (const write of writes || []) {
         if (write.truncate) {
@@ -79,7 +94,7 @@ function sameBytes(a, b) {
 // not answered by then. A browser that refuses it (storage blocked, a
 // private window that keeps none) still plays, from memory, and the page
 // says so.
-function storageMount() {
+export function storageMount() {
     FS.mkdir(GAME_FOLDER);
     storageOpenOnce();
     if (storage.state !== 'opening')
@@ -91,7 +106,7 @@ function storageMount() {
 // Opens the database once: as the game starts, or alone where the game
 // cannot run (the records panel lists, downloads and takes records all
 // the same).
-function storageOpenOnce() {
+export function storageOpenOnce() {
     if (!storage.opened)
         storageOpen();
 }
@@ -153,7 +168,7 @@ function storageOpen() {
     open.onblocked = () => ready('unavailable', 'blocked');
 }
 
-function storageTransaction(mode) {
+export function storageTransaction(mode) {
     if (!storage.db)
         throw new Error(storage.refusal || 'no storage');
     return storage.db.transaction(STORAGE_STORE, mode);
@@ -161,9 +176,9 @@ function storageTransaction(mode) {
 
 // The program thread opens a file: its stored bytes into the in-memory
 // folder before the open, unless the thread has gone on without them.
-page.storageFetch = function (request, path) {
+export function storageFetch(request, path) {
     const key = storageKey(path);
-    const done = () => Module._web_storage_answer(request, 1);
+    const done = () => web_storage_answer(request, STORAGE_ANSWER.DONE);
     if (!key || storage.state !== 'ready') {
         done();
         return;
@@ -179,7 +194,7 @@ page.storageFetch = function (request, path) {
         const stored = get.result && get.result.contents;
         if (stored) {
             storage.known.add(key);
-            if (Module._web_storage_claim(request))
+            if (web_storage_claim(request))
                 storageIntoMemory(key, storagePatched(stored, storage.queued.get(key)));
         }
         done();
@@ -188,7 +203,7 @@ page.storageFetch = function (request, path) {
         event.preventDefault();
         done();
     };
-};
+}
 
 // Into the in-memory file in place: handles open on it see the new bytes.
 function storageIntoMemory(path, bytes) {
@@ -203,40 +218,40 @@ function storageIntoMemory(path, bytes) {
 
 // The program thread wrote bytes at an offset: stored with the next store
 // of the file, which the thread waits for (request 0: nobody waits).
-page.storageWrite = function (request, path, offset, bytes) {
+export function storageWrite(request, path, offset, bytes) {
     const key = storageKey(path);
     if (!key || storage.state === 'unavailable') {
         if (request)
-            Module._web_storage_answer(request, 1);
+            web_storage_answer(request, STORAGE_ANSWER.DONE);
         return;
     }
     storageQueue(key, { offset, bytes }, request);
-};
+}
 
 // An open made or emptied the file: that goes with the file's next store
 // (its first write's, or the one after its CLOSE), so that a write's store
 // never waits behind it.
-page.storageOpened = function (path, truncate) {
+export function storageOpened(path, truncate) {
     const key = storageKey(path);
     if (!key || storage.state === 'unavailable' || (!truncate && storage.known.has(key)))
         return;
     if (!storage.queued.has(key))
         storage.queued.set(key, []);
     storage.queued.get(key).push(truncate ? { truncate: true } : { create: true });
-};
+}
 
 // After each CLOSE. With no storage the panel lists the tab's memory,
 // which has just changed.
-page.storageSettle = function (request) {
+export function storageSettle(request) {
     if (storage.state !== 'ready')
         recordsList();
     else if (!storage.refusal)
         storageRetry();
     if (storage.running.size === 0)
-        Module._web_storage_answer(request, 1);
+        web_storage_answer(request, STORAGE_ANSWER.DONE);
     else
         storage.settling.push(request);
-};
+}
 
 function storageQueue(key, write, request) {
     if (!storage.queued.has(key))
@@ -274,7 +289,7 @@ function storageStore(key) {
             storage.known.add(key);
         }
         for (const request of waiters)
-            Module._web_storage_answer(request, stored ? 1 : 0);
+            web_storage_answer(request, stored ? STORAGE_ANSWER.DONE : STORAGE_ANSWER.REFUSED);
         const wasRefused = storage.refusal;
         storage.refusal = stored ? '' : String(why || 'refused');
         if (stored) {
@@ -294,7 +309,7 @@ function storageStore(key) {
             storageStore(key);
         if (storage.running.size === 0)
             for (const request of storage.settling.splice(0))
-                Module._web_storage_answer(request, 1);
+                web_storage_answer(request, STORAGE_ANSWER.DONE);
     };
     let transaction;
     try {
@@ -317,14 +332,14 @@ function storageStore(key) {
 }
 
 // Every file with refused writes, stored again.
-function storageRetry() {
+export function storageRetry() {
     for (const key of storage.queued.keys())
         storageStore(key);
 }
 
 // Asked once, when this tab first stores a record: the browser may then
 // keep the site's storage when it runs short of space.
-function storagePersistAsk() {
+export function storagePersistAsk() {
     if (storage.persistAsked || !navigator.storage || !navigator.storage.persist)
         return;
     storage.persistAsked = true;
@@ -377,136 +392,3 @@ if (storage.channel) {
 }
 
 document.getElementById('storage-retry')?.addEventListener('click', storageRetry);
-
-// Sharing modes between tabs, as between processes on a disk: each open of
-// a file of the game's folder holds a Web Lock per access and denial it
-// has ("read", "write", "deny-read", "deny-write"), named for the file, the
-// open and the tab; a new open looks at the other tabs' held locks of the
-// file and is refused when its access meets their denial or its denial
-// their access. The look and the taking happen under the file's gate lock,
-// so two tabs' opens are checked one after the other. The tab's own opens
-// are checked by the runtime's table.
-const SHARING_TAB = (self.crypto && crypto.randomUUID) ? crypto.randomUUID() : String(Math.random()).slice(2);
-const SHARING_ROLES = ['read', 'write', 'deny-read', 'deny-write'];
-const sharingHeld = new Map();  // open handle -> functions that release its locks
-
-// Whether the open may go on; `claim` is asked last, before anything is
-// taken (false: the open has gone on without the answer, take nothing).
-async function sharingTake(path, handle, wants, claim) {
-    const key = storageKey(path);
-    if (!key || !navigator.locks)
-        return claim();
-    return navigator.locks.request('dq7 gate ' + key, async () => {
-        const others = new Set();
-        for (const lock of (await navigator.locks.query()).held || []) {
-            const parts = lock.name.split(' ');
-            if (parts[0] === 'dq7' && parts[1] === 'share' && parts[4] !== SHARING_TAB && parts.slice(5).join(' ') === key)
-                others.add(parts[2]);
-        }
-        const roles = SHARING_ROLES.filter((role, k) => wants[k]);
-        const meets = { 'read': 'deny-read', 'write': 'deny-write', 'deny-read': 'read', 'deny-write': 'write' };
-        if (roles.some((role) => others.has(meets[role])) || !claim())
-            return false;
-        const releases = [];
-        await Promise.all(roles.map((role) => new Promise((granted) => {
-            navigator.locks.request(['dq7', 'share', role, handle, SHARING_TAB, key].join(' '), () => {
-                granted();
-                return new Promise((release) => releases.push(release));
-            });
-        })));
-        sharingHeld.set(handle, (sharingHeld.get(handle) || []).concat(releases));
-        return true;
-    });
-}
-
-page.sharingTake = function (request, path, handle, flags) {
-    const wants = [flags & 1, flags & 2, flags & 4, flags & 8].map(Boolean);
-    sharingTake(path, handle, wants, () => Module._web_storage_claim(request) === 1).then(
-        (taken) => Module._web_storage_answer(request, taken ? 1 : 0),
-        () => Module._web_storage_answer(request, 0));
-};
-
-// A closed open: its sharing and its byte-range locks go.
-page.sharingRelease = function (handle) {
-    for (const release of sharingHeld.get(handle) || [])
-        release();
-    sharingHeld.delete(handle);
-    for (const piece of rangeHeld.get(handle) || [])
-        piece.release();
-    rangeHeld.delete(handle);
-};
-
-// Byte-range locks between tabs, the same way: an open's lock of bytes
-// first .. end - 1 is a held Web Lock named for the range, whether it is
-// exclusive, the open, the tab and the file; a new lock is refused when it
-// overlaps another tab's exclusive one, or is exclusive and overlaps any.
-// Under the file's gate lock, in the order the runtime asked.
-const rangeHeld = new Map();  // open handle -> [{first, end, exclusive, release}]
-
-function rangeTake(key, handle, first, end, exclusive) {
-    return new Promise((granted) => {
-        const name = ['dq7', 'range', first, end, exclusive ? 'x' : 's', handle, SHARING_TAB, key].join(' ');
-        navigator.locks.request(name, () => new Promise((release) => {
-            if (!rangeHeld.has(handle))
-                rangeHeld.set(handle, []);
-            rangeHeld.get(handle).push({ first, end, exclusive, release });
-            granted();
-        }));
-    });
-}
-
-// Takes bytes first .. end - 1 out of the open's locks: the parts of a
-// lock on either side are taken anew before the lock goes, so that the
-// other tabs never see those bytes free.
-async function rangeCut(key, handle, first, end) {
-    const pieces = rangeHeld.get(handle) || [];
-    const cut = pieces.filter((p) => p.first < end && first < p.end);
-    for (const p of cut) {
-        if (p.first < first)
-            await rangeTake(key, handle, p.first, first, p.exclusive);
-        if (p.end > end)
-            await rangeTake(key, handle, end, p.end, p.exclusive);
-    }
-    for (const p of cut) {
-        pieces.splice(pieces.indexOf(p), 1);
-        p.release();
-    }
-}
-
-async function rangeLock(path, handle, first, end, exclusive, claim) {
-    const key = storageKey(path);
-    if (!key || !navigator.locks)
-        return claim();
-    return navigator.locks.request('dq7 gate ' + key, async () => {
-        for (const lock of (await navigator.locks.query()).held || []) {
-            const parts = lock.name.split(' ');
-            if (parts[0] !== 'dq7' || parts[1] !== 'range' || parts[6] === SHARING_TAB || parts.slice(7).join(' ') !== key)
-                continue;
-            if (Number(parts[2]) < end && first < Number(parts[3]) && (exclusive || parts[4] === 'x'))
-                return false;
-        }
-        if (!claim())
-            return false;
-        // A lock over bytes this open already holds replaces them.
-        await rangeCut(key, handle, first, end);
-        await rangeTake(key, handle, first, end, exclusive);
-        return true;
-    });
-}
-
-function rangeUnlock(path, handle, first, end) {
-    const key = storageKey(path);
-    if (!key || !navigator.locks)
-        return Promise.resolve();
-    return navigator.locks.request('dq7 gate ' + key, () => rangeCut(key, handle, first, end));
-}
-
-page.rangeLock = function (request, path, handle, first, end, exclusive) {
-    rangeLock(path, handle, first, end, !!exclusive, () => Module._web_storage_claim(request) === 1).then(
-        (taken) => Module._web_storage_answer(request, taken ? 1 : 0),
-        () => Module._web_storage_answer(request, 0));
-};
-
-page.rangeUnlock = function (path, handle, first, end) {
-    rangeUnlock(path, handle, first, end);
-};

@@ -4,12 +4,14 @@
 // in one sentence, and what to do. The records panel keeps working then
 // (storage.js opens the records without the runtime), so that no record is
 // trapped in a browser that cannot run the game.
-'use strict';
+import { GAME_THREADS } from './interface.js';
+import { page, setStatus } from './page.js';
+import { storageOpenOnce } from './storage.js';
 
 // What both builds of the game need and this browser lacks, as the end of
 // the sentence "this browser ... lacks ..."; '' when it has it. Each build
 // is a WebAssembly module.
-function gameLacks() {
+export function gameLacks() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function')
         return 'WebAssembly';
     return '';
@@ -20,7 +22,7 @@ function gameLacks() {
 // which a browser gives only to a cross-origin isolated page and only with
 // SharedArrayBuffer and Atomics. Where one is missing the page runs the
 // single-thread build instead.
-function threadedBuildLacks() {
+export function threadedBuildLacks() {
     const lacks = gameLacks();
     if (lacks)
         return lacks;
@@ -43,24 +45,19 @@ function threadedBuildLacks() {
 // SharedArrayBuffer); anywhere else (inside another site's frame, plain
 // http off localhost, browsers without shared memory) the single-thread
 // one, which plays the same game on the page's own thread.
-function gameBuild() {
+export function gameBuild() {
     return threadedBuildLacks() === '' ? 'dq7.js' : 'dq7-single.js';
 }
 
 // What gamePreload() starts for start.js, of the threaded build: the
 // page's copy of its script (gameScriptCopy's promise) and its threads'
 // workers.
-const gameAhead = { copy: null, workers: [] };
-
-// The game's threads (program, timer and display) each run in a worker
-// from the build's pool, which the runtime loads with its module before
-// main runs: the build's pool size (CMakeLists.txt) counts these.
-const GAME_THREADS = 3;
+export const gameAhead = { copy: null, workers: [] };
 
 // The page's copy of the threaded build's script, for its workers (see
 // start.js): a promise of a Blob, rejected where the fetch or its body
 // broke off.
-function gameScriptCopy(build) {
+export function gameScriptCopy(build) {
     return fetch(build).then((response) => (response.ok ? response.blob() : null));
 }
 
@@ -74,9 +71,9 @@ function gameThreadWatch(worker) {
     return worker;
 }
 
-// Fetches the files of the build this page will run while the rest of the
-// page loads, and no other build's: called first thing (isolation.js)
-// once the page is known to stay as it is. Each preload is made as
+// Fetches the files of `build`, the one this page will run, while the
+// rest of the page loads, and no other build's: called first thing once
+// the page is known to stay as it is (start_up.js). Each preload is made as
 // start.js and the runtime ask for the file, or the browser fetches it
 // again: the script as a script, the module as a fetch, which the runtime
 // compiles as it streams in. The threaded build's workers are made from
@@ -84,10 +81,9 @@ function gameThreadWatch(worker) {
 // 20 ms to start in Chromium, and made by the runtime's script, after the
 // page's scripts, the copy and the script itself, they were the last
 // thing the title waited for.
-function gamePreload() {
+export function gamePreload(build) {
     if (gameLacks())
         return;
-    const build = gameBuild();
     for (const [file, as] of [[build, 'script'], [build.replace(/\.js$/, '.wasm'), 'fetch']]) {
         const link = document.createElement('link');
         link.rel = 'preload';
@@ -109,9 +105,10 @@ function gamePreload() {
     document.addEventListener('DOMContentLoaded', gameThreadsMake, { once: true });
 }
 
-// The threaded build's workers, made once: at the document's end, or by
-// start.js should the game start first.
-function gameThreadsMake() {
+// The threaded build's workers, one per game thread, made once: at the
+// document's end, or by start.js should the game start first. The
+// runtime's pool takes them (runtime/platform/web/emscripten_internals.js).
+export function gameThreadsMake() {
     while (gameAhead.workers.length < GAME_THREADS)
         gameAhead.workers.push(gameThreadWatch(new Worker('dq7.worker.js')));
 }
@@ -124,14 +121,14 @@ const SUPPORT_ADVICE = {
 };
 
 // The runtime's files did not come, or its module did not compile or start.
-const SUPPORT_NOT_LOADED = 'The game could not be loaded: its files did not come from the server. Reload the page ' +
+export const SUPPORT_NOT_LOADED = 'The game could not be loaded: its files did not come from the server. Reload the page ' +
     'when the network is back; if it happens again, whoever serves the page should check that all its files are there.';
-const SUPPORT_NOT_STARTED = 'The game could not start in this browser: its WebAssembly module did not load or ' +
+export const SUPPORT_NOT_STARTED = 'The game could not start in this browser: its WebAssembly module did not load or ' +
     'compile. Reload the page; if it happens again, open it in a current Firefox, Chrome, Edge or Safari';
 
 // Says that the game cannot run, and why; the records stay listed,
 // downloadable and uploadable.
-function gameCannotRun(lacksOrSentence) {
+export function gameCannotRun(lacksOrSentence) {
     page.running = false;
     page.cannotRun = true;
     setStatus(SUPPORT_ADVICE[lacksOrSentence] || lacksOrSentence);

@@ -16,15 +16,21 @@
 // intake. It is shown on touch devices and by the header's button
 // elsewhere, kept at the foot of the visual viewport (above the keyboard),
 // and the page scrolls so that it does not cover the line being typed.
-'use strict';
+import { WINDOW_KEY, web_key_pause, web_key_special, web_key_typed } from './interface.js';
+import { page } from './page.js';
 
-page.touchKeys = document.getElementById('touch-keys');
-page.keyBar = document.getElementById('key-bar');
-// What the field holds that went to the game already (a composition in
-// progress): its characters (NFC), each with whether it typed one on the
-// game's screen (a character the screen's code page has no code for types
-// nothing, and is taken back with no Backspace). Empty between inputs.
-page.touchSent = [];
+const touch = {
+    // What the field holds that went to the game already (a composition in
+    // progress): its characters (NFC), each with whether it typed one on
+    // the game's screen (a character the screen's code page has no code
+    // for types nothing, and is taken back with no Backspace). Empty
+    // between inputs.
+    sent: [],
+    // The field takes the keys on a touch device once the screen was
+    // tapped: the page's own focus moves (after a dialog, full screen)
+    // bring it back.
+    typing: false,
+};
 
 const touchDevice = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0 ||
                     'ontouchstart' in window;
@@ -38,7 +44,7 @@ function gameTakesKeys() {
 // One character typed (a code point) as text with no key: whether the
 // game took it into its code page.
 function touchCharacter(character) {
-    return Module._web_key_typed(0, character, 0) !== 0;
+    return web_key_typed(0, character, 0) !== 0;
 }
 
 // The characters of a text as the game takes them: composed (NFC), a line
@@ -57,7 +63,7 @@ function touchText(text) {
 // autocorrection) rewrites its word this way.
 function touchFieldChanged() {
     const now = touchCharacters(page.touchKeys.value);
-    const sent = page.touchSent;
+    const sent = touch.sent;
     let same = 0;
     while (same < now.length && same < sent.length && now[same] === sent[same].character)
         ++same;
@@ -75,11 +81,11 @@ function touchFieldChanged() {
 
 function touchFieldClear() {
     page.touchKeys.value = '';
-    page.touchSent = [];
+    touch.sent = [];
 }
 
 page.touchKeys.addEventListener('beforeinput', (event) => {
-    if (event.isComposing || page.touchSent.length > 0)
+    if (event.isComposing || touch.sent.length > 0)
         return;  // a composition: its text is followed in the input events
     let text = null;
     if (event.inputType === 'insertText' && event.data !== null)
@@ -112,11 +118,8 @@ page.touchKeys.addEventListener('compositionend', () => {
 });
 page.touchKeys.addEventListener('blur', touchFieldClear);
 
-// The field takes the keys on a touch device once the screen was tapped:
-// the page's own focus moves (after a dialog, full screen) bring it back.
-page.touchTyping = false;
 function touchFocus() {
-    page.touchTyping = true;
+    touch.typing = true;
     page.touchKeys.focus({ preventScroll: true });
     keyBarShow(true);
 }
@@ -143,11 +146,11 @@ page.canvas.addEventListener('touchend', (event) => {
     keyBarKeepLineInView();
 });
 page.canvas.addEventListener('focus', () => {
-    if (page.touchTyping && gameTakesKeys())
+    if (touch.typing && gameTakesKeys())
         page.touchKeys.focus({ preventScroll: true });
 });
 page.canvas.addEventListener('mousedown', () => {
-    page.touchTyping = false;
+    touch.typing = false;
 });
 
 // ---- The key bar ----
@@ -159,13 +162,13 @@ const KEY_BAR_KEYS = {
     backspace: () => touchCharacter(8),
     escape: () => touchCharacter(27),
     pause: () => {
-        Module._web_key_pause(1);
-        Module._web_key_pause(0);
+        web_key_pause(1);
+        web_key_pause(0);
     },
     'full-screen': () => {
-        Module._web_key_special(SPECIAL_KEYS.AltLeft, 1);
+        web_key_special(WINDOW_KEY.LEFT_ALT, 1);
         touchCharacter(13);
-        Module._web_key_special(SPECIAL_KEYS.AltLeft, 0);
+        web_key_special(WINDOW_KEY.LEFT_ALT, 0);
     },
 };
 

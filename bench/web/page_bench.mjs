@@ -62,7 +62,7 @@ try {
             times[name].push(await openedToTitle(tab, url));
     }
     await openedToTitle(tab, game.url);
-    const build = await tab.evaluate(() => page.build);
+    const build = await tab.evaluate(() => dq7Page.build);
     if (build !== (SINGLE ? 'dq7-single.js' : 'dq7.js'))
         throw new Error(`the page ran ${build}`);
     const open = median(times.game), openBase = median(times.baseline), openFloor = median(times.floor);

@@ -74,7 +74,7 @@ try {
             const finished = [];
             context.on('requestfinished', (request) => finished.push(request));
             cold[name].push(await phoneOpened(tab, url));
-            if (name === 'game' && SINGLE && (await tab.evaluate(() => page.build)) !== 'dq7-single.js')
+            if (name === 'game' && SINGLE && (await tab.evaluate(() => dq7Page.build)) !== 'dq7-single.js')
                 throw new Error('the page did not run the single-thread build');
             if (name === 'game' && !firstVisit) {
                 await eventually(() => tab.evaluate(() => navigator.serviceWorker.controller !== null),

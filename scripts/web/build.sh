@@ -25,7 +25,7 @@ export NODE_PATH=/usr/share/nodejs
 # The native build-time generators (FreeType, libpng and the fonts come from
 # the game's own set-up packages), brought up to date with their sources.
 [[ -f build/CMakeCache.txt ]] || scripts/setup.sh
-cmake --build build --target glyph_generator icon_generator code_page_generator
+cmake --build build --target glyph_generator icon_generator code_page_generator page_interface_generator
 
 toolchain=$root/scripts/web/emscripten-toolchain.cmake
 # One build folder per schedule: build-web/ with threads (shared memory),
@@ -45,11 +45,12 @@ web_build() {
     cmake --install "$root/$folder/deps/googletest-build" >/dev/null
   fi
   # A folder configured before a generator was a host tool learns its path.
-  if [[ ! -f $folder/CMakeCache.txt ]] || ! grep -q "DQ7_HOST_CODE_PAGE_GENERATOR:FILEPATH=." "$folder/CMakeCache.txt"; then
+  if [[ ! -f $folder/CMakeCache.txt ]] || ! grep -q "DQ7_HOST_PAGE_INTERFACE_GENERATOR:FILEPATH=." "$folder/CMakeCache.txt"; then
     cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DDQ7_WEB_SINGLE="$single" -DDQ7_WEB_PREFIX="$prefix" -DDQ7_HOST_GLYPH_GENERATOR="$root/build/bin/glyph_generator" \
       -DDQ7_HOST_ICON_GENERATOR="$root/build/bin/icon_generator" \
-      -DDQ7_HOST_CODE_PAGE_GENERATOR="$root/build/bin/code_page_generator" -DDQ7_TESTS=ON
+      -DDQ7_HOST_CODE_PAGE_GENERATOR="$root/build/bin/code_page_generator" \
+      -DDQ7_HOST_PAGE_INTERFACE_GENERATOR="$root/build/bin/page_interface_generator" -DDQ7_TESTS=ON
   fi
   cmake --build "$folder" "$@"
 }
@@ -61,13 +62,18 @@ web_build build-web-single ON "$@"
 # server can serve (scripts/web/serve.sh, or a host without the isolation
 # headers, where the page's service worker adds them).
 # The page starts the threaded build where it can share memory, the
-# single-thread one elsewhere (web/start.js).
+# single-thread one elsewhere (web/start_up.js).
 if [[ -f build-web/bin/dq7.js && -f build-web-single/bin/dq7-single.js ]]; then
   rm -rf build/web
   mkdir -p build/web
   cp build-web/bin/dq7.js build-web/bin/dq7.wasm build-web/bin/dq7.worker.js build/web/
   cp build-web-single/bin/dq7-single.js build-web-single/bin/dq7-single.wasm build/web/
   cp web/* build/web/
+  # The page's side of its interface with the runtime, from the C++
+  # definitions, and the check that the two sides agree.
+  build/bin/page_interface_generator build/web/interface.js
+  node --experimental-vm-modules --no-warnings scripts/web/check_page.mjs build/web \
+    runtime/platform/web/page_hooks.cpp
   # The favicon and the web app's icons: the desktop's pictures.
   build/bin/icon_generator png build/web/icons 16 32 48 64 128 256
   # The service worker keeps this build's files in a cache named for it:

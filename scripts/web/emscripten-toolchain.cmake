@@ -41,9 +41,14 @@ if(DQ7_WEB_SINGLE)
 endif()
 set(CMAKE_C_FLAGS_INIT "-pthread -msimd128")
 set(CMAKE_CXX_FLAGS_INIT "-pthread -msimd128")
-# main runs on a worker of its own (the page's thread then only serves
-# file-system calls and events, and never blocks); the process ends when
-# main returns or a thread calls exit. Memory grows past its start: the
+# A test program's main runs on a worker of its own: GoogleTest's main
+# blocks while a test's threads run, and their file calls, proxied to
+# Node's main thread, would otherwise wait for it for ever; Node's thread
+# then only serves file-system calls. The process ends when main returns
+# or a thread calls exit. This is the one way the test programs differ
+# from the game's page, whose main is the page's own thread and whose pool
+# is the game's three threads (CMakeLists.txt; docs/architecture.md, the
+# threaded page's workers). Memory grows past its start: the
 # unit tests ran out of a fixed 256 MB. Growing memory that threads share
 # slows JavaScript's own accesses to it (the linker warns of that); the
 # runtime's work is all in wasm, so the warning is switched off.

@@ -97,7 +97,7 @@ test('the web zip unpacked on a plain static host, opened over plain http from a
     const response = await tab.goto(server.url.replace('127.0.0.1', LAN_HOST));
     assert.equal(response.headers()['cross-origin-embedder-policy'], undefined, 'the host sent isolation headers');
     await open();
-    assert.deepEqual(await tab.evaluate(() => ({ secure: window.isSecureContext, build: page.build })),
+    assert.deepEqual(await tab.evaluate(() => ({ secure: window.isSecureContext, build: dq7Page.build })),
                      { secure: false, build: 'dq7-single.js' });
     assert.equal(await newRecord(player, 'phone', '100', 'PH'), 'total cash: 100 $');
     const cash = await playRound(player);

@@ -52,7 +52,7 @@ for (const engine of ENGINES) {
                     for (let k = 0; k < 20; ++k)
                         view.setFloat32(3 + 4 * k, k === 0 ? 85 : 32, true);
                     view.setFloat32(131, 40, true);
-                    return recordUpload(new File([bytes], 'uprec'));
+                    return dq7Page.recordUpload(new File([bytes], 'uprec'));
                 });
                 await eventually(async () => (await listed(first)).includes('uprec'), 'the first tab does not list the upload');
                 assert.equal((await storedFile(first, 'uprec')).length, 135);

@@ -254,8 +254,8 @@ test('records named beyond ASCII: typed, listed, downloaded, uploaded, and one a
         const earlierKey = await page.evaluate((bytes) => new Promise((resolve, reject) => {
             const key = UTF8ArrayToString(new Uint8Array([...new TextEncoder().encode('/dq7/J'), 0xFC,
                                                           ...new TextEncoder().encode('rgen'), 0]), 0);
-            const put = storageTransaction('readwrite').objectStore(STORAGE_STORE)
-                .put({ timestamp: new Date(), mode: STORAGE_FILE_MODE, contents: Uint8Array.from(bytes) }, key);
+            const put = dq7Page.storageTransaction('readwrite').objectStore(dq7Page.STORAGE_STORE)
+                .put({ timestamp: new Date(), mode: dq7Page.STORAGE_FILE_MODE, contents: Uint8Array.from(bytes) }, key);
             put.onsuccess = () => resolve(key);
             put.onerror = () => reject(put.error);
         }), Array.from(earlier));

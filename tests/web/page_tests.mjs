@@ -300,7 +300,7 @@ test('the page fetches the script and module of the build it runs, none of the o
                 // its head (support.js), and no others.
                 assert.deepEqual(await page.evaluate(() => {
                     const pool = PThread.runningWorkers.concat(PThread.unusedWorkers);
-                    return [pool.length, gameAhead.workers.filter((worker) => pool.includes(worker)).length];
+                    return [pool.length, dq7Page.threadWorkers.filter((worker) => pool.includes(worker)).length];
                 }), [3, 3]);
                 assert.equal(fetched.filter((file) => file === 'dq7.worker.js').length, 3, fetched.join(', '));
             }

@@ -171,7 +171,7 @@ for (const device of DEVICES) {
             const cash = await roundByTouch(page);
             assert.ok([50, 300, 2550, 3800, 5050, 12550].includes(cash), `cash after the round: ${cash}`);
             // The field kept none of it, and still has the keys.
-            assert.deepEqual(await page.evaluate(() => [document.activeElement.id, page.touchKeys.value]),
+            assert.deepEqual(await page.evaluate(() => [document.activeElement.id, document.getElementById('touch-keys').value]),
                              ['touch-keys', '']);
 
             await page.reload();

@@ -120,7 +120,7 @@ async function round(page, cash) {
     return after;
 }
 
-const buildOf = (page) => page.evaluate(() => ({ build: page.build, isolated: window.crossOriginIsolated }));
+const buildOf = (page) => page.evaluate(() => ({ build: dq7Page.build, isolated: window.crossOriginIsolated }));
 
 // The single-thread build runs in `tab` (a page or an engine's tab), served
 // by the service worker, whose cache holds it: the first visit's cache is

@@ -319,7 +319,7 @@ test('no storage from the start (IndexedDB missing, or refused): the game plays,
 
 // An open's access and denials in a tab, as the runtime's opens hold them.
 function share(page, handle, [read, write, denyRead, denyWrite], name = 'tabshare') {
-    return page.evaluate(([handle, wants, name]) => sharingTake('/dq7/' + name, handle, wants, () => true),
+    return page.evaluate(([handle, wants, name]) => dq7Page.tabShareTake('/dq7/' + name, handle, wants, () => true),
                          [handle, [read, write, denyRead, denyWrite], name]);
 }
 
@@ -375,18 +375,18 @@ test('sharing modes between tabs as between processes: an open\'s access meets a
 // reads.
 function rangeLockIn(page, handle, first, last, exclusive = true) {
     return page.evaluate(([handle, first, last, exclusive]) =>
-        rangeLock('/dq7/tabrange', handle, first, last === -1 ? 2 ** 63 : last + 1, exclusive, () => true),
+        dq7Page.tabRangeLock('/dq7/tabrange', handle, first, last === -1 ? 2 ** 63 : last + 1, exclusive, () => true),
     [handle, first, last, exclusive]);
 }
 
 async function rangeUnlockIn(page, handle, first, last) {
-    await page.evaluate(([handle, first, last]) => rangeUnlock('/dq7/tabrange', handle, first, last + 1), [handle, first, last]);
+    await page.evaluate(([handle, first, last]) => dq7Page.tabRangeUnlock('/dq7/tabrange', handle, first, last + 1), [handle, first, last]);
     // Let go once the lock manager no longer lists the cut lock.
     await eventually(() => page.evaluate(([handle, first, last]) => navigator.locks.query().then(({ held }) =>
         !held.some((l) => {
             const parts = l.name.split(' ');
             return parts[1] === 'range' && parts[5] === String(handle) && Number(parts[2]) <= first && Number(parts[3]) > last &&
-                   !(rangeHeld.get(handle) || []).some((p) => p.first === Number(parts[2]) && p.end === Number(parts[3]));
+                   !(dq7Page.rangeHeld.get(handle) || []).some((p) => p.first === Number(parts[2]) && p.end === Number(parts[3]));
         })), [handle, first, last]), 'the unlocked bytes were not let go');
 }
 

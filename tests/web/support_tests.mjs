@@ -24,7 +24,7 @@ const upload = (tab, name) => tab.evaluate((name) => {
     for (let k = 0; k < 20; ++k)
         view.setFloat32(3 + 4 * k, k === 0 ? 82 : 32, true);
     view.setFloat32(131, 30, true);
-    return recordUpload(new File([bytes], name));
+    return dq7Page.recordUpload(new File([bytes], name));
 }, name);
 
 // The page's word where the game cannot run, within two seconds of the
@@ -60,7 +60,7 @@ test('WebKit as shipped, with no SharedArrayBuffer: the single-thread build play
         const tab = await browser.open(server.url);
         assert.equal(await tab.evaluate(() => crossOriginIsolated && typeof SharedArrayBuffer), 'undefined');
         await titleShown(tab);
-        assert.equal(await tab.evaluate(() => page.build), 'dq7-single.js');
+        assert.equal(await tab.evaluate(() => dq7Page.build), 'dq7-single.js');
         await newRecord(tab, 'webkitrec', 100, 'W');
         const cash = await playRound(tab);
         assert.ok(Number.isFinite(cash), `no total cash after the round (${cash})`);

@@ -9,33 +9,24 @@
 #include <cstdio>
 
 #include "runtime/platform/web/answer.h"
+#include "runtime/platform/web/page_hooks.h"
 
 int32_t platform_dialog_show(const char*, const char* text, const char* caption, uint32_t style)
 {
     const bool yes_no = (style & 0xF) == DIALOG_YES_NO;
+    // A box that nobody sees answers No, or OK.
+    const int32_t unseen = yes_no ? DIALOG_ANSWER_NO : DIALOG_ANSWER_OK;
     // The page's own code must never wait: a box it raises itself (an alert
-    // of the drawing code) is shown and answered OK at once.
+    // of the drawing code) is shown and answered at once.
     if (!web_may_wait()) {
-        EM_ASM({
-            if (Module.dq7)
-                Module.dq7.messageBox(UTF8ToString($0), UTF8ToString($1), $2, 0);
-            else
-                err(UTF8ToString($1) + ": " + UTF8ToString($0));
-        }, text, caption, style);
-        return yes_no ? DIALOG_ANSWER_NO : DIALOG_ANSWER_OK;
+        page_message_box_now(text, caption, yes_no);
+        return unseen;
     }
     web_answer answer;
     // The texts stay valid: the program waits below until the box is gone.
     // With no page (the runtime under Node) the text goes to standard error
     // and the box answers No, or OK.
-    MAIN_THREAD_ASYNC_EM_ASM({
-        if (Module.dq7) {
-            Module.dq7.messageBox(UTF8ToString($0), UTF8ToString($1), $2, $3);
-        } else {
-            err(UTF8ToString($1) + ": " + UTF8ToString($0));
-            _web_dialog_answered($3, ($2 & 15) == 4 ? 7 : 1);
-        }
-    }, text, caption, style, &answer);
+    page_message_box(text, caption, yes_no, &answer, unseen);
     const int32_t given = web_answer_wait(&answer, -1);
     if (yes_no)
         return given == DIALOG_ANSWER_YES ? DIALOG_ANSWER_YES : DIALOG_ANSWER_NO;

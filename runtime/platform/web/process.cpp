@@ -1,5 +1,6 @@
 #include "runtime/platform/process.h"
 #include "runtime/platform/posix/fault_message.h"
+#include "runtime/platform/web/page_interface.h"
 
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
@@ -13,16 +14,17 @@
 // Emscripten's file system, made when first asked for, and the program is
 // named as if it lived there: relative file names, save files included,
 // then resolve inside it as they do beside the desktop executable.
-static const char game_folder[] = "/dq7";
-static const char program_path[] = "/dq7/dq7";
+static const char program_name[] = "/dq7";
 
 bool platform_executable_path(char* buffer, size_t size)
 {
-    if (size < sizeof program_path)
+    const size_t folder = sizeof PAGE_GAME_FOLDER - 1;
+    if (size < folder + sizeof program_name)
         return false;
-    if (mkdir(game_folder, 0777) != 0 && errno != EEXIST)
+    if (mkdir(PAGE_GAME_FOLDER, 0777) != 0 && errno != EEXIST)
         return false;
-    std::memcpy(buffer, program_path, sizeof program_path);
+    std::memcpy(buffer, PAGE_GAME_FOLDER, folder);
+    std::memcpy(buffer + folder, program_name, sizeof program_name);
     return true;
 }
 

@@ -13,13 +13,13 @@
 #include <emscripten/emscripten.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "runtime/platform/file_handles.h"
+#include "runtime/platform/web/page_hooks.h"
+#include "runtime/platform/web/page_interface.h"
 #include "runtime/platform/web/storage_request.h"
 #include "runtime/platform/web/tab_sharing.h"
 #include "runtime/platform/web/web_wait.h"
@@ -33,19 +33,10 @@ constexpr double FETCH_BOUND_MS = 1000;
 // queued and is stored when the storage answers, without an error.
 constexpr double STORE_BOUND_MS = 100;
 
-// Whether the page is there: 1 yes, 0 no, -1 not asked yet. Writers: any
-// thread that asks first (the same answer every time).
-static std::atomic<int32_t> page_known{-1};
-
 static bool page_present()
 {
-    int32_t known = page_known.load();
-    if (known < 0) {
-        known = MAIN_THREAD_EM_ASM_INT({ return Module.dq7 && Module.dq7.storageFetch ? 1 : 0; });
-        page_known.store(known);
-    }
     // The page's own code never waits for the storage.
-    return known == 1 && web_may_wait();
+    return page_hooks_present() && web_may_wait();
 }
 
 // Where each open handle's file is, by handle; empty where the page does
@@ -62,49 +53,14 @@ static std::string absolute_path(const char* name)
     return std::string(folder) + "/" + name;
 }
 
-// What the page's thread is asked; the numbers are the cases below.
-enum request_kind : int32_t {
-    REQUEST_FETCH = 0,
-    REQUEST_WRITE = 1,
-    REQUEST_SETTLE = 2,
-    REQUEST_SHARE = 3,
-    REQUEST_RANGE_LOCK = 4,
-};
-
-// Hands the request to the page's thread and waits for its answer.
-static int32_t request_send(storage_request* request, request_kind kind, double bound_ms)
-{
-    MAIN_THREAD_ASYNC_EM_ASM({
-        const request = $0;
-        const path = UTF8ToString($1);
-        switch ($2) {
-        case 0:
-            Module.dq7.storageFetch(request, path);
-            break;
-        case 1:
-            Module.dq7.storageWrite(request, path, $3, HEAPU8.slice($4, $4 + $5));
-            break;
-        case 3:
-            Module.dq7.sharingTake(request, path, $3, $6);
-            break;
-        case 4:
-            Module.dq7.rangeLock(request, path, $3, $7, $8, $6);
-            break;
-        default:
-            Module.dq7.storageSettle(request);
-        }
-    }, request, request->path.c_str(), kind, static_cast<double>(request->offset), request->bytes.data(),
-       request->bytes.size(), request->flags, static_cast<double>(request->first), static_cast<double>(request->end));
-    return storage_request_wait(request, bound_ms);
-}
-
 void platform_storage_fetch(const char* name)
 {
     if (!page_present())
         return;
     auto* request = new storage_request;
     request->path = absolute_path(name);
-    request_send(request, REQUEST_FETCH, FETCH_BOUND_MS);
+    page_storage_fetch(request, request->path.c_str());
+    storage_request_wait(request, FETCH_BOUND_MS);
 }
 
 void platform_storage_opened(int64_t handle, const char* name, bool create, bool truncate)
@@ -119,11 +75,7 @@ void platform_storage_opened(int64_t handle, const char* name, bool create, bool
         return;
     // Not waited for: an open makes or empties the file whatever storage
     // says, and the next write to it reports a refusal.
-    MAIN_THREAD_ASYNC_EM_ASM({
-        const path = UTF8ToString($0);
-        _web_storage_free($0);
-        Module.dq7.storageOpened(path, $1);
-    }, strdup(path.c_str()), truncate);
+    page_storage_opened(path.c_str(), truncate);
 }
 
 int32_t platform_storage_written(int64_t handle, const void* bytes, uint64_t count)
@@ -139,7 +91,8 @@ int32_t platform_storage_written(int64_t handle, const void* bytes, uint64_t cou
     const auto* first = static_cast<const uint8_t*>(bytes);
     request->bytes.assign(first, first + count);
     const int64_t offset = request->offset;
-    if (request_send(request, REQUEST_WRITE, STORE_BOUND_MS) != STORAGE_REFUSED)
+    page_storage_write(request, request->path.c_str(), request->offset, request->bytes.data(), request->bytes.size());
+    if (storage_request_wait(request, STORE_BOUND_MS) != STORAGE_REFUSED)
         return STREAM_OK;
     // As a refused write on a disk: the position stays where the write
     // began. The bytes stay in the in-memory file and in the queue.
@@ -157,7 +110,9 @@ void platform_storage_settle()
 {
     if (!page_present())
         return;
-    request_send(new storage_request, REQUEST_SETTLE, STORE_BOUND_MS);
+    auto* request = new storage_request;
+    page_storage_settle(request);
+    storage_request_wait(request, STORE_BOUND_MS);
 }
 
 // Taking the tab's share of a file takes the Web Locks API a few
@@ -170,15 +125,16 @@ bool tab_sharing_take(int fd, const char* name, bool read, bool write, bool deny
         return true;
     auto* request = new storage_request;
     request->path = absolute_path(name);
-    request->offset = fd;
-    request->flags = (read ? 1 : 0) | (write ? 2 : 0) | (deny_read ? 4 : 0) | (deny_write ? 8 : 0);
-    return request_send(request, REQUEST_SHARE, SHARING_BOUND_MS) == STORAGE_DONE;
+    const int32_t flags = (read ? PAGE_SHARE_READ : 0) | (write ? PAGE_SHARE_WRITE : 0) |
+                          (deny_read ? PAGE_SHARE_DENY_READ : 0) | (deny_write ? PAGE_SHARE_DENY_WRITE : 0);
+    page_sharing_take(request, request->path.c_str(), fd, flags);
+    return storage_request_wait(request, SHARING_BOUND_MS) == STORAGE_DONE;
 }
 
 void tab_sharing_release(int fd)
 {
     if (page_present())
-        MAIN_THREAD_ASYNC_EM_ASM({ Module.dq7.sharingRelease($0); }, fd);
+        page_sharing_release(fd);
 }
 
 bool tab_range_lock(int fd, const char* name, int64_t first, int64_t end, bool exclusive)
@@ -187,22 +143,15 @@ bool tab_range_lock(int fd, const char* name, int64_t first, int64_t end, bool e
         return true;
     auto* request = new storage_request;
     request->path = absolute_path(name);
-    request->offset = fd;
-    request->flags = exclusive ? 1 : 0;
-    request->first = first;
-    request->end = end;
-    return request_send(request, REQUEST_RANGE_LOCK, SHARING_BOUND_MS) == STORAGE_DONE;
+    page_range_lock(request, request->path.c_str(), fd, first, end, exclusive);
+    return storage_request_wait(request, SHARING_BOUND_MS) == STORAGE_DONE;
 }
 
 void tab_range_unlock(int fd, const char* name, int64_t first, int64_t end)
 {
     if (!page_present())
         return;
-    MAIN_THREAD_ASYNC_EM_ASM({
-        const path = UTF8ToString($0);
-        _web_storage_free($0);
-        Module.dq7.rangeUnlock(path, $1, $2, $3);
-    }, strdup(absolute_path(name).c_str()), fd, static_cast<double>(first), static_cast<double>(end));
+    page_range_unlock(absolute_path(name).c_str(), fd, first, end);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int32_t web_storage_claim(storage_request* request)
@@ -213,10 +162,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE int32_t web_storage_claim(storage_request* reque
 extern "C" EMSCRIPTEN_KEEPALIVE void web_storage_answer(storage_request* request, int32_t answer)
 {
     storage_request_answer(request, answer);
-}
-
-// The path that storageOpened was given, copied for it.
-extern "C" EMSCRIPTEN_KEEPALIVE void web_storage_free(char* text)
-{
-    free(text);
 }

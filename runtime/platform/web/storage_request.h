@@ -14,14 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "runtime/platform/web/page_interface.h"
 #include "runtime/platform/web/web_wait.h"
 
 constexpr int32_t STORAGE_PENDING = -1;
 constexpr int32_t STORAGE_CLAIMED = -2;    // the page's thread is applying it
 constexpr int32_t STORAGE_ABANDONED = -3;  // the waiting thread went on without it
-// Answers: 0 and up.
-constexpr int32_t STORAGE_REFUSED = 0;
-constexpr int32_t STORAGE_DONE = 1;
+// Answers: 0 and up, as the page gives them.
+constexpr int32_t STORAGE_REFUSED = PAGE_STORAGE_REFUSED;
+constexpr int32_t STORAGE_DONE = PAGE_STORAGE_DONE;
 
 struct storage_request {
     // Writers: the page's thread (PENDING to CLAIMED, then to an answer) and
@@ -33,9 +34,7 @@ struct storage_request {
     // Set before the request is handed over, read-only after.
     std::string path;
     std::vector<uint8_t> bytes;
-    int64_t offset = 0;
-    int32_t flags = 0;
-    int64_t first = 0, end = 0;  // a byte range, for a lock
+    int64_t offset = 0;  // where a write's bytes go
 };
 
 inline void storage_request_release(storage_request* request)

@@ -3,9 +3,9 @@
 // a worker's request to draw) and never blocks or waits for a worker; the
 // program, timer and display loop threads are workers (in the single-thread
 // build the program and the steps run on this thread too, between its
-// events, see single_schedule.cpp). The page's scripts
-// (web/, see page.js) call the exported functions below and offer the
-// functions that the EM_ASM blocks call on Module.dq7.
+// events, see single_schedule.cpp). The page's scripts (web/) call the
+// exported functions below and offer the hooks of page_hooks.h
+// (page_interface.h lists both).
 #include "runtime/platform/code_page.h"
 #include "runtime/platform/page_canvas.h"
 #include "runtime/platform/window_backend.h"
@@ -17,6 +17,7 @@
 #include <atomic>
 #include <vector>
 
+#include "runtime/platform/web/page_hooks.h"
 #include "runtime/platform/web/web_wait.h"
 
 constexpr int WINDOW_WIDTH = 640;
@@ -47,8 +48,7 @@ void platform_window_run(int, char**, const char* title, const window_handlers& 
     handlers.created();
     handlers.reshaped(WINDOW_WIDTH, WINDOW_HEIGHT);
     // The page draws the screen's text with the runtime's own code page.
-    EM_ASM({ Module.dq7.windowOpen(UTF8ToString($0), HEAPU32.slice($1 >> 2, ($1 >> 2) + 256)); }, title,
-           code_page_unicode);
+    page_window_open(title, code_page_unicode);
     draw_now();
     if (handlers.shown)
         handlers.shown();
@@ -132,18 +132,17 @@ void platform_canvas_draw(const uint32_t* pixels, int32_t width, int32_t height,
         const uint32_t p = from[i];
         to[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
     }
-    EM_ASM({ Module.dq7.draw(HEAPU8.subarray($0, $0 + $1 * 4), $2, $3, $4, $5); }, to, count, width, height, top,
-           bottom);
+    page_draw(to, count, width, height, top, bottom);
 }
 
 void platform_canvas_text_row(int32_t row, const uint8_t* codes, int32_t count)
 {
-    EM_ASM({ Module.dq7.textRow($0, HEAPU8.slice($1, $1 + $2)); }, row, codes, count);
+    page_text_row(row, codes, count);
 }
 
 void platform_canvas_full_screen(int32_t mode, bool smooth)
 {
-    EM_ASM({ if (Module.dq7) Module.dq7.fullScreen($0, !!$1); }, mode, smooth);
+    page_full_screen(mode, smooth);
 }
 
 // ---- What the page calls, on the main thread ----

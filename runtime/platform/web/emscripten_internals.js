@@ -1,0 +1,47 @@
+// Linked into both page builds' scripts (--js-library): every use of
+// Emscripten's internals, which no setting offers and the next version may
+// change, is here, and only for the version it was written against.
+const EMSCRIPTEN_WRITTEN_FOR = '3.1.6';
+if (EMSCRIPTEN_VERSION !== EMSCRIPTEN_WRITTEN_FOR)
+    throw new Error('emscripten_internals.js was written for Emscripten ' + EMSCRIPTEN_WRITTEN_FOR + ', not ' +
+                    EMSCRIPTEN_VERSION + ': check what it changes (PThread.initMainThread, FS.staticInit) ' +
+                    'against this version\'s src/library_pthread.js and src/library_fs.js, then update it');
+
+// The source of `fn` with `guard` put first in its body: of a function or
+// arrow function whose parameters (none, in fact) come before the first
+// brace.
+function guarded(what, fn, guard) {
+    const source = fn.toString();
+    const body = source.indexOf('{');
+    if (body < 0 || !/^(function\s*\w*\s*)?\([^(){}]*\)\s*(=>)?\s*$/.test(source.slice(0, body)))
+        throw new Error('emscripten_internals.js: ' + what + ' is no longer a plain function: ' + source.slice(0, 80));
+    return eval('(' + source.slice(0, body + 1) + guard + source.slice(body + 1) + ')');
+}
+
+if (USE_PTHREADS) {
+    // The threads' workers skip the in-memory file system's set-up. Each
+    // worker runs the whole script before it takes the module, and setting
+    // up the file system there was half of that (about 9 ms in Chromium, on
+    // the way to the page's title); a worker never uses it, since every
+    // file call is run on the page's thread, where the file system lives.
+    const fileSystem = LibraryManager.library.$FS;
+    fileSystem.staticInit = guarded('FS.staticInit', fileSystem.staticInit, 'if (ENVIRONMENT_IS_PTHREAD) return;');
+
+    // The pool (PTHREAD_POOL_SIZE workers, every thread the game starts)
+    // takes first the workers the page made ahead of the script
+    // (Module.threadWorkers, see web/support.js), which load the module
+    // with the rest once it is compiled; the runtime makes only those it
+    // was not handed.
+    const threads = LibraryManager.library.$PThread;
+    const poolSize = Number(PTHREAD_POOL_SIZE);
+    if (!Number.isInteger(poolSize) || typeof threads.initMainThread !== 'function' ||
+        !/allocateUnusedWorker/.test(threads.initMainThread.toString()))
+        throw new Error('emscripten_internals.js: PThread.initMainThread is not the pool\'s start it replaces');
+    threads.initMainThread = eval('(function () {\n' +
+        '  var made = Module["threadWorkers"] || [];\n' +
+        '  for (var i = 0; i < ' + poolSize + '; ++i) {\n' +
+        '    if (i < made.length) PThread.unusedWorkers.push(made[i]);\n' +
+        '    else PThread.allocateUnusedWorker();\n' +
+        '  }\n' +
+        '})');
+}
