@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 
-packages=(emscripten nodejs googletest cmake ninja-build)
+packages=(emscripten nodejs googletest cmake ninja-build esbuild)
 source scripts/packages.sh
 install_packages "${packages[@]}"
 # Debian's emscripten finds its JavaScript tools' modules (acorn) here. Its
@@ -74,6 +74,19 @@ if [[ -f build-web/bin/dq7.js && -f build-web-single/bin/dq7-single.js ]]; then
   build/bin/page_interface_generator build/web/interface.js
   node --experimental-vm-modules --no-warnings scripts/web/check_page.mjs build/web \
     runtime/platform/web/page_hooks.cpp
+  # The page's modules go out as one file, main.js: a browser asks for a
+  # module only once the one importing it has come, or six at a time where
+  # it preloads them over HTTP/1.1, and every round trip is the page's
+  # opening on a phone's network. The service worker's script is no module
+  # of the page. index.html then asks ahead for the one module left.
+  esbuild build/web/main.js --bundle --format=esm --log-level=warning --outfile=build/page-main.js
+  for module in web/*.js build/web/interface.js; do
+    name=$(basename "$module")
+    [[ $name == isolation-worker.js ]] || rm "build/web/$name"
+  done
+  mv build/page-main.js build/web/main.js
+  sed -i '/rel="modulepreload"/{/href="main.js"/!d}' build/web/index.html
+  grep -q 'rel="modulepreload" href="main.js"' build/web/index.html
   # The favicon and the web app's icons: the desktop's pictures.
   build/bin/icon_generator png build/web/icons 16 32 48 64 128 256
   # The service worker keeps this build's files in a cache named for it:
