@@ -10,19 +10,33 @@ export function drawingStart() {
     // and the compositing of those changes cost more than the game's own
     // work for them.
     page.context = page.canvas.getContext('2d', { alpha: false, desynchronized: true });
-    page.image = page.context.createImageData(page.canvas.width, page.canvas.height);
+    imageMake(page.canvas.width, page.canvas.height);
+}
+
+// The canvas's image, with its bytes (red, green, blue, alpha) as words.
+let imageWords = null;
+
+function imageMake(width, height) {
+    page.image = page.context.createImageData(width, height);
+    imageWords = new Uint32Array(page.image.data.buffer);
 }
 
 // Rows [top, bottom) of a width x height frame into the canvas: `band`
-// holds just those rows, in the canvas's byte order (red, green, blue,
-// alpha). A frame of another size comes whole and resizes the canvas.
+// holds just those rows of the frame, 0xAARRGGBB pixels, each written into
+// the image in the canvas's byte order (red, green, blue, alpha: as a
+// little-endian word, 0xAABBGGRR, opaque). A frame of another size comes
+// whole and resizes the canvas.
 export function draw(band, width, height, top, bottom) {
     if (page.canvas.width !== width || page.canvas.height !== height) {
         page.canvas.width = width;
         page.canvas.height = height;
-        page.image = page.context.createImageData(width, height);
+        imageMake(width, height);
     }
-    page.image.data.set(band, top * width * 4);
+    const first = top * width;
+    for (let i = 0; i < band.length; ++i) {
+        const p = band[i];
+        imageWords[first + i] = 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
+    }
     page.context.putImageData(page.image, 0, 0, 0, top, width, bottom - top);
     const now = performance.now();
     page.drawTimes.push(now);

@@ -32,12 +32,12 @@ void page_window_open(const char* title, const uint32_t* code_page_unicode)
     }, title, code_page_unicode);
 }
 
-void page_draw(const uint32_t* band_rgba, size_t pixels, int32_t width, int32_t height, int32_t top, int32_t bottom)
+void page_draw(const uint32_t* band, size_t pixels, int32_t width, int32_t height, int32_t top, int32_t bottom)
 {
     EM_ASM({
         if (Module.dq7)
-            Module.dq7.draw(HEAPU8.subarray($0, $0 + $1 * 4), $2, $3, $4, $5);
-    }, band_rgba, pixels, width, height, top, bottom);
+            Module.dq7.draw(HEAPU32.subarray($0 >> 2, ($0 >> 2) + $1), $2, $3, $4, $5);
+    }, band, pixels, width, height, top, bottom);
 }
 
 void page_text_row(int32_t row, const uint8_t* codes, int32_t count)

@@ -15,7 +15,6 @@
 #include <emscripten/threading.h>
 
 #include <atomic>
-#include <vector>
 
 #include "runtime/platform/web/page_hooks.h"
 #include "runtime/platform/web/web_wait.h"
@@ -107,10 +106,7 @@ void platform_window_wake()
     web_page_post(draw_now);
 }
 
-// The band in the canvas's byte order (red, green, blue, alpha), which the
-// page copies into its image as it stands, and the size the canvas was
-// last given. Main thread only.
-static std::vector<uint32_t> canvas_band;
+// The size the canvas was last given. Main thread only.
 static int32_t canvas_width = 0, canvas_height = 0;
 
 void platform_canvas_draw(const uint32_t* pixels, int32_t width, int32_t height, int32_t top, int32_t bottom)
@@ -122,17 +118,10 @@ void platform_canvas_draw(const uint32_t* pixels, int32_t width, int32_t height,
         top = 0;
         bottom = height;
     }
-    // The order is turned here, in wasm's vectors, rather than byte by byte
-    // in the page's script: the page's copy is then a plain block copy.
-    const size_t first = size_t(top) * width, count = size_t(bottom - top) * width;
-    canvas_band.resize(count);
-    const uint32_t* from = pixels + first;
-    uint32_t* to = canvas_band.data();
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t p = from[i];
-        to[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-    }
-    page_draw(to, count, width, height, top, bottom);
+    // The frame's own rows: the page writes each pixel into the canvas's
+    // image in the canvas's byte order as it copies it, with no copy in
+    // between.
+    page_draw(pixels + size_t(top) * width, size_t(bottom - top) * width, width, height, top, bottom);
 }
 
 void platform_canvas_text_row(int32_t row, const uint8_t* codes, int32_t count)
