@@ -45,12 +45,11 @@ web_build() {
     cmake --install "$root/$folder/deps/googletest-build" >/dev/null
   fi
   # A folder configured before a generator was a host tool learns its path.
-  if [[ ! -f $folder/CMakeCache.txt ]] || ! grep -q "DQ7_HOST_PAGE_INTERFACE_GENERATOR:FILEPATH=." "$folder/CMakeCache.txt"; then
+  if [[ ! -f $folder/CMakeCache.txt ]] || ! grep -q "DQ7_HOST_CODE_PAGE_GENERATOR:FILEPATH=." "$folder/CMakeCache.txt"; then
     cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DDQ7_WEB_SINGLE="$single" -DDQ7_WEB_PREFIX="$prefix" -DDQ7_HOST_GLYPH_GENERATOR="$root/build/bin/glyph_generator" \
       -DDQ7_HOST_ICON_GENERATOR="$root/build/bin/icon_generator" \
-      -DDQ7_HOST_CODE_PAGE_GENERATOR="$root/build/bin/code_page_generator" \
-      -DDQ7_HOST_PAGE_INTERFACE_GENERATOR="$root/build/bin/page_interface_generator" -DDQ7_TESTS=ON
+      -DDQ7_HOST_CODE_PAGE_GENERATOR="$root/build/bin/code_page_generator" -DDQ7_TESTS=ON
   fi
   cmake --build "$folder" "$@"
 }
