@@ -2,8 +2,9 @@
 // file, and a record file uploaded into the game's folder.
 import { GAME_FOLDER } from './interface.js';
 import { RECORD_BYTES } from './page.js';
-import { STORAGE_FILE_MODE, STORAGE_STORE, storage, storagePatched, storagePersistAsk, storageTransaction }
-    from './storage.js';
+import {
+    STORAGE_FILE_MODE, STORAGE_STORE, storage, storageOnFolderChange, storagePatched, storagePersistAsk, storageTransaction,
+} from './storage.js';
 
 // The records as they are: what is stored (every tab's), or with no
 // storage the files of this tab's memory. Calls back with [name, size]
@@ -53,6 +54,8 @@ function recordMemoryEntries() {
 // One listing at a time: a save stores many writes one after another, and
 // tabs hear of each; asks that come during a listing make one more.
 const recordListing = { running: false, again: false };
+// The panel lists anew whenever the game's folder may have changed.
+storageOnFolderChange(() => recordsList());
 
 export function recordsList() {
     if (storage.state === 'opening')

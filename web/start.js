@@ -1,6 +1,5 @@
 // The game's runtime started (the build start_up.js chose), the window's
 // opening and the game's end.
-import { hooks } from './hooks.js';
 import { drawingStart } from './drawing.js';
 import { page, setStatus } from './page.js';
 import { recordsList } from './records.js';
@@ -10,8 +9,10 @@ import { SUPPORT_NOT_LOADED, SUPPORT_NOT_STARTED, gameAhead, gameCannotRun, game
     from './support.js';
 
 // Loads and starts the runtime's script: page.build, which this browser
-// runs (support.js checked that before).
-export function gameStart() {
+// runs (support.js checked that before), with `hooks`, the page's functions
+// that the runtime calls (hooks.js, which calls back into this module when
+// the runtime's window opens).
+export function gameStart(hooks) {
     // Emscripten's script takes its settings from the global Module, made
     // before it loads; the runtime calls the page's hooks on Module.dq7.
     window.Module = {

@@ -22,6 +22,7 @@
 // other build's.
 import { page, setStatus } from './page.js';
 import { offlineKeep, offlineUpdateApplied } from './offline.js';
+import { hooks } from './hooks.js';
 import { gameStart } from './start.js';
 import { gameBuild, gameCannotRun, gameLacks, gamePreload } from './support.js';
 
@@ -112,7 +113,7 @@ function starting() {
         gameCannotRun(lacks);
         return;
     }
-    gameStart();
+    gameStart(hooks);
 }
 
 // Where the start stands, for the page's inspection.

@@ -12,7 +12,6 @@
 // channel: the records panel follows, and a tab whose writes were refused
 // tries them again.
 import { GAME_FOLDER, STORAGE_ANSWER, web_storage_answer, web_storage_claim } from './interface.js';
-import { recordsList } from './records.js';
 
 const STORAGE_DATABASE = GAME_FOLDER;
 const STORAGE_VERSION = 21;
@@ -38,6 +37,20 @@ export const storage = {
 };
 // Resolves once the database is open or known to be unavailable.
 storage.settled = new Promise((resolve) => { storage.settle = resolve; });
+
+// Who follows what the game's folder holds (the records panel): told
+// whenever it may have changed. The panel, above this module, says so at
+// its start.
+const folderChangeListeners = [];
+
+export function storageOnFolderChange(listener) {
+    folderChangeListeners.push(listener);
+}
+
+function folderChanged() {
+    for (const listener of folderChangeListeners)
+        listener();
+}
 
 // A path with its '.' and '..' parts and repeated slashes resolved, as
 // the runtime's folder resolves it.
@@ -121,7 +134,7 @@ function storageOpen() {
             console.warn('dq7: no browser storage for the records:', why);
         storageShow();
         storage.settle();
-        recordsList();
+        folderChanged();
         return true;
     };
     // A browser that never answers must not keep the game from starting.
@@ -244,7 +257,7 @@ export function storageOpened(path, truncate) {
 // which has just changed.
 export function storageSettle(request) {
     if (storage.state !== 'ready')
-        recordsList();
+        folderChanged();
     else if (!storage.refusal)
         storageRetry();
     if (storage.running.size === 0)
@@ -296,7 +309,7 @@ function storageStore(key) {
             if (storage.channel)
                 storage.channel.postMessage({ stored: key });
             storagePersistAsk();
-            recordsList();
+            folderChanged();
             // Storage takes writes again: what it refused before goes now.
             if (wasRefused)
                 storageRetry();
@@ -384,7 +397,7 @@ if (storage.channel) {
         if (!event.data || !event.data.stored)
             return;
         storage.known.add(event.data.stored);
-        recordsList();
+        folderChanged();
         // Another tab stored: there may be room again.
         if (storage.refusal)
             storageRetry();
