@@ -9,5 +9,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Wine runs the test programs when CMake or GoogleTest ask them anything.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Wine runs the test programs when CMake or GoogleTest ask them anything,
+# through a script that tells a Wine that never started the program from a
+# program that failed.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine_run.sh)
