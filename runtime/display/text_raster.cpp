@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define DQ7_X86_VECTORS 1
@@ -323,6 +324,22 @@ static bool any_cell_blinks(size_t n)
     return false;
 }
 
+// The snapshot and the pass's cell copy are copied and compared whole on
+// every pass, idle ones included: they start on a cache line, so that the
+// copy and the comparison take the same aligned path whatever else the heap
+// holds.
+static constexpr std::align_val_t CELL_BYTES_ALIGNMENT{64};
+
+static uint8_t* cell_bytes_take(size_t n)
+{
+    return static_cast<uint8_t*>(::operator new[](n, CELL_BYTES_ALIGNMENT, std::nothrow));
+}
+
+static void cell_bytes_give_back(uint8_t* bytes)
+{
+    ::operator delete[](bytes, CELL_BYTES_ALIGNMENT);
+}
+
 // Sizes the snapshot and this pass's cell copy for n cell bytes and takes
 // the page's palette. Returns whether the snapshot still describes the
 // newest frame (false when its size or the palette changed); `ready` is
@@ -331,14 +348,14 @@ static bool snapshot_prepare(const screen_image* page, size_t n, bool& ready)
 {
     bool valid = snapshot_valid.load();
     if (n != snapshot_size) {
-        std::free(text_snapshot);
-        text_snapshot = static_cast<uint8_t*>(std::malloc(n));
+        cell_bytes_give_back(text_snapshot);
+        text_snapshot = cell_bytes_take(n);
         snapshot_size = n;
         valid = false;
     }
     if (n > cells_size) {
-        std::free(cells);
-        cells = static_cast<uint8_t*>(std::malloc(n));
+        cell_bytes_give_back(cells);
+        cells = cell_bytes_take(n);
         cells_size = n;
     }
     ready = text_snapshot && cells;
