@@ -5,16 +5,11 @@
 
 namespace {
 
-struct unicode_code {
-    uint32_t code_point;
-    uint8_t code;
-};
-
-// Every character above 127 that types a code, sorted by character: the
-// code page's own and the letters that stand in for the others.
-constexpr unicode_code unicode_codes[] = {
+// Every character above 127 that types a code, sorted by character, and its
+// code: the code page's own and the letters that stand in for the others.
 #include "code_page_map.inc"
-};
+
+static_assert(std::size(unicode_code_points) == std::size(unicode_code_bytes));
 
 }  // namespace
 
@@ -24,11 +19,10 @@ bool code_page_from_unicode(uint32_t code_point, uint8_t& code)
         code = static_cast<uint8_t>(code_point);
         return true;
     }
-    const auto found = std::lower_bound(std::begin(unicode_codes), std::end(unicode_codes), code_point,
-                                        [](const unicode_code& entry, uint32_t c) { return entry.code_point < c; });
-    if (found == std::end(unicode_codes) || found->code_point != code_point)
+    const auto found = std::lower_bound(std::begin(unicode_code_points), std::end(unicode_code_points), code_point);
+    if (found == std::end(unicode_code_points) || *found != code_point)
         return false;
-    code = found->code;
+    code = unicode_code_bytes[found - std::begin(unicode_code_points)];
     return true;
 }
 
