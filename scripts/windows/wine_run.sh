@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs one of the Windows build's programs under Wine, for CTest and for
-# GoogleTest's discovery (the cross build's emulator).
+# Runs one of the Windows build's programs under Wine: the cross build's
+# emulator, through which CTest starts each test program.
 #
 # Wine itself can fail before the program's first line: its loader exits
 # with an error status and nothing on standard output, which CTest shows as
