@@ -9,7 +9,7 @@
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
-#include "runtime/core/wake_signal.h"
+#include "runtime/core/program_wake.h"
 #include "runtime/platform/code_page.h"
 #include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/window_backend.h"
