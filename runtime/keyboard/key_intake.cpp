@@ -10,6 +10,7 @@
 #include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/core/program_wake.h"
+#include "runtime/keyboard/key_table.h"
 #include "runtime/platform/code_page.h"
 #include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/window_backend.h"
