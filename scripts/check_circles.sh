@@ -22,11 +22,9 @@ if [[ ! -d $objects/runtime ]]; then
   exit 1
 fi
 
-# "include<TAB>file<TAB>line<TAB>target" for every include of runtime/ in
-# either form (a quoted one beside the file too); the awk below resolves it.
-includes=$(grep -rnE --include='*.h' --include='*.cpp' \
-  '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]+[">]' runtime |
-  sed -E 's/^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]+)[">].*/include\t\1\t\2\t\3/')
+# Every include of runtime/: "file<TAB>line<TAB>form<TAB>target".
+source scripts/includes.sh
+includes=$(includes_read runtime | sed 's/^/include\t/')
 
 # "defines<TAB>source<TAB>symbol" and "needs<TAB>source<TAB>symbol" for
 # every object of the library's runtime/ sources. Weak and inline symbols
@@ -39,30 +37,15 @@ done)
 
 awk -F'\t' '
   function module(path) { sub(/\.(h|cpp)$/, "", path); return path }
-  function normal(path,   n, part, i, out, depth) {
-    n = split(path, part, "/"); depth = 0
-    for (i = 1; i <= n; i++) {
-      if (part[i] == "" || part[i] == ".") continue
-      if (part[i] == ".." && depth > 0 && out[depth] != "..") { depth--; continue }
-      out[++depth] = part[i]
-    }
-    path = ""
-    for (i = 1; i <= depth; i++) path = path (i > 1 ? "/" : "") out[i]
-    return path
-  }
   function use(a, b, why) {
     if (a == b) return
     modules[a] = 1; modules[b] = 1
     if (!((a, b) in edge)) { edge[a, b] = why; next_of[a] = next_of[a] SUBSEP b }
   }
   $1 == "include" {
-    file = $2; target = $4
-    beside = file; sub(/[^\/]*$/, "", beside); beside = normal(beside target)
-    if (beside in known) target = beside
-    else if (system("test -e \"" beside "\"") == 0) { known[beside] = 1; target = beside }
-    else target = normal(target)
-    if (target !~ /^runtime\//) next
-    use(module(file), module(target), file ":" $3 " includes " target)
+    file = $2; target = $5
+    if ($4 == "m" || target !~ /^runtime\//) next  # the floor check refuses the first
+    use(module(file), module(target), file ":" $3 ": includes " target)
     next
   }
   $1 == "defines" { owner[$3] = owner[$3] == "" ? module($2) : "several"; next }

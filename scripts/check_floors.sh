@@ -70,16 +70,9 @@ while read -r folder; do
   fi
 done < <(find runtime -mindepth 1 -type d; find game -type d)
 
-# Every include of runtime/ and game/, in each form the compiler reads:
-# "file<TAB>line<TAB>form<TAB>target", the form q for "...", a for <...>
-# and m for a name the preprocessor expands, which this check cannot follow.
-includes=$(grep -rnE --include='*.h' --include='*.cpp' --include='*.c' --include='*.inc' \
-  '^[[:space:]]*#[[:space:]]*include' runtime game |
-  sed -E -e 's/^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1\t\2\tq\t\3/' \
-    -e 't' \
-    -e 's/^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*<([^>]+)>.*/\1\t\2\ta\t\3/' \
-    -e 't' \
-    -e 's/^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*(.*)$/\1\t\2\tm\t\3/')
+# Every include of runtime/ and game/: "file<TAB>line<TAB>form<TAB>target".
+source scripts/includes.sh
+includes=$(includes_read runtime game)
 
 awk -F'\t' -v floors="$floor_rows" -v targets="$target_rows" '
   BEGIN {
@@ -114,36 +107,14 @@ awk -F'\t' -v floors="$floor_rows" -v targets="$target_rows" '
       if ((t, a) in builds) { any = 1; if (!((t, b) in builds)) return 0 }
     return any
   }
-  # A path with its "." and ".." steps taken.
-  function normal(path,   n, part, i, out, depth) {
-    n = split(path, part, "/"); depth = 0
-    for (i = 1; i <= n; i++) {
-      if (part[i] == "" || part[i] == ".") continue
-      if (part[i] == ".." && depth > 0 && out[depth] != "..") { depth--; continue }
-      out[++depth] = part[i]
-    }
-    path = ""
-    for (i = 1; i <= depth; i++) path = path (i > 1 ? "/" : "") out[i]
-    return path
-  }
-  function exists(path) { return system("test -e \"" path "\"") == 0 }
   {
     file = $1; line = $2; form = $3; target = $4
     if (form == "m") {
       print file ":" line ": includes " target ", a name this check cannot follow; include the file by its path"
       bad = 1; next
     }
-    # A quoted name is looked for beside the including file first, then,
-    # like the bracketed one, from the top of the tree (the include path).
-    if (form == "q") {
-      beside = file; sub(/[^\/]*$/, "", beside)
-      beside = normal(beside target)
-      target = exists(beside) ? beside : normal(target)
-    } else {
-      target = normal(target)
-    }
     if (target !~ /^(runtime|game)\//) next  # system headers, generated files
-    if (!exists(target)) {
+    if (system("test -e \"" target "\"") != 0) {
       print file ":" line ": includes " target ", which does not exist"; bad = 1; next
     }
     from = folder_of(file); to = folder_of(target)

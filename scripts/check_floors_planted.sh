@@ -5,24 +5,19 @@
 # scripts/test.sh after the check itself; takes a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/planted.sh
 
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
 mkdir -p "$copy/scripts" "$copy/docs"
 cp -a runtime game "$copy/"
 cp docs/architecture.md "$copy/docs/"
-cp scripts/check_floors.sh "$copy/scripts/"
-
-if ! out=$("$copy/scripts/check_floors.sh" 2>&1); then
-  echo "planted floor check: the unchanged copy fails the check:"
-  echo "$out"
-  exit 1
-fi
+cp scripts/check_floors.sh scripts/includes.sh "$copy/scripts/"
 
 # "file<TAB>line to plant<TAB>what it is": each climbs a floor, leaves the
 # backends, joins two backends that not every target builds together, or
 # hides its file behind a macro.
-planted=$(cat <<'EOF'
+planted=$(cat <<'PLANTED'
 runtime/core/arena.cpp	#include <runtime/display/frame_ring.h>	a bracketed include from the ground up to the display
 runtime/core/arena.cpp	#include "runtime/display/frame_ring.h"	a quoted include from the top of the tree
 runtime/core/arena.cpp	#include "../display/frame_ring.h"	a quoted include beside the file
@@ -30,26 +25,7 @@ runtime/strings/string_store.cpp	  #  include   <runtime/keyboard/key_intake.h>	
 runtime/screen/print.cpp	#include <runtime/platform/x11/typed_keys.h>	a backend's file from outside the backends
 runtime/platform/posix/process.cpp	#include "../web/page_hooks.h"	a backend the Linux desktop builds without
 runtime/core/arena.cpp	#include FRAME_RING_HEADER	a name the preprocessor expands
-EOF
+PLANTED
 )
 
-status=0
-while IFS=$'\t' read -r file line what; do
-  cp "$file" "$copy/$file.kept"
-  printf '%s\n' "$line" >>"$copy/$file"
-  at="$file:$(wc -l <"$copy/$file")"
-  if out=$("$copy/scripts/check_floors.sh" 2>&1); then
-    echo "planted floor check: $what ($at: $line) passed the check"
-    status=1
-  elif ! grep -qF -- "$at:" <<<"$out"; then
-    echo "planted floor check: $what ($at) failed the check without naming its line:"
-    echo "$out"
-    status=1
-  fi
-  mv "$copy/$file.kept" "$copy/$file"
-done <<<"$planted"
-
-if ((status)); then
-  exit 1
-fi
-echo "planted floor check: $(wc -l <<<"$planted") planted includes each failed the floor check"
+planted_try "planted floor check" "$copy" "$planted" "$copy/scripts/check_floors.sh"
