@@ -143,8 +143,7 @@ static Bool keys_waiting_filter(Display* display, XEvent* event, xEvent* wire)
     if (!handover.client_message_convert(display, event, wire))
         return False;
     const XClientMessageEvent& message = event->xclient;
-    if (message.window != handover.window || message.format != 32 ||
-        message.message_type != keys_waiting_type.load() || message.message_type == None)
+    if (message.window != handover.window || message.format != 32 || message.message_type != keys_waiting_type.load())
         return True;
     keys_take();
     return False;  // not queued: the window library has nothing to do with it

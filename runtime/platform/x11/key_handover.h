@@ -48,9 +48,9 @@ void key_handover_wake(Display* display, unsigned long window);
 // From now on, on `display` (the window library's connection), the wake's
 // message for `window` takes every waiting key into `handlers`
 // (typed_key_down, typed_key_up, special_key), inside Xlib with the
-// connection locked: the handlers make no request on it. Window thread,
-// before its event loop runs, after any other conversion of client
-// messages is installed (it runs that one first).
+// connection locked: the handlers make no request on it. The conversion
+// of client messages it replaces (the close control's, say) runs first, so
+// either may be installed first. Window thread, before its event loop runs.
 void key_handover_attach(Display* display, unsigned long window, const window_handlers& handlers);
 
 // The window thread. The oldest key pushed, or false when none waits (or
