@@ -1,7 +1,160 @@
-// This backend does not expose the screen to the platform's readers yet:
-// the runtime's screen reading stays idle, as no reader ever listens.
+// The screen for the desktop's screen readers: ATK objects registered on
+// the accessibility bus by ATK's bridge, served by one accessibility thread
+// that owns a GLib main context of its own. Every ATK call is made on that
+// thread; the window thread only wakes it when a new screen waits.
+#include <GL/glx.h>
+#include <atk-bridge.h>
+#include <atk/atk.h>
+#include <glib.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
 #include "runtime/platform/screen_reader.h"
+#include "runtime/platform/threads.h"
+#include "runtime/platform/x11/reader_focus.h"
+#include "runtime/platform/x11/reader_listeners.h"
+#include "runtime/platform/x11/reader_objects.h"
+#include "runtime/platform/x11/reader_util.h"
 
-void platform_reader_start(const reader_source&, const char*) {}
+namespace {
+struct reader_bridge_record {
+    // Writer: the window thread, before the accessibility thread starts.
+    reader_source source;
+    std::string title;
+    unsigned long window = 0;
+    // The accessibility thread's context, once the bridge runs there.
+    // Writer: the accessibility thread.
+    std::atomic<GMainContext*> context{nullptr};
+    // A new screen was announced and its take is on its way. Set by the
+    // window thread (compare-and-swap), cleared by the accessibility thread.
+    std::atomic<bool> take_queued{false};
+    // The accessibility thread alone:
+    bool listening = false;
+    bool screen_since_listening = false;  // a screen was shown since a reader came
+    bool focus_again_due = false;         // the focus is to be sent again once one is
+    GSource* focus_again = nullptr;
+};
+reader_bridge_record bridge;
+}  // namespace
 
-void platform_reader_changed() {}
+// Whether a session bus is there without starting one: libdbus would
+// otherwise launch a bus (and the accessibility bus after it) that stays
+// after the game ends.
+static bool session_bus_known()
+{
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") || std::getenv("AT_SPI_BUS_ADDRESS"))
+        return true;
+    const char* runtime_folder = std::getenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    return runtime_folder && stat((std::string(runtime_folder) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode);
+}
+
+static void focus_send_again()
+{
+    bridge.focus_again_due = false;
+    if (reader_focus_held())
+        reader_objects_focus(true, true);
+}
+
+static gboolean screen_take(gpointer)
+{
+    bridge.take_queued.store(false);
+    reader_screen screen;
+    reader_update update;
+    if (!bridge.source.take(screen, update))
+        return G_SOURCE_REMOVE;
+    reader_objects_show(screen, update);
+    if (bridge.listening)
+        bridge.screen_since_listening = true;
+    if (bridge.focus_again_due)
+        focus_send_again();
+    return G_SOURCE_REMOVE;
+}
+
+static gboolean focus_again_time(gpointer)
+{
+    g_source_unref(bridge.focus_again);
+    bridge.focus_again = nullptr;
+    // A reader that comes reads the screen as it takes the focus: the
+    // focus goes again once the screen it reads is there.
+    if (bridge.screen_since_listening)
+        focus_send_again();
+    else
+        bridge.focus_again_due = true;
+    return G_SOURCE_REMOVE;
+}
+
+// How long after a reader registers its last listener the focus goes
+// again: a reader registers its listeners one by one, and the focus and
+// activation sent before it listens to them are lost to it.
+constexpr guint FOCUS_AGAIN_MS = 250;
+
+static void listeners_changed(bool any)
+{
+    if (any != bridge.listening) {
+        bridge.listening = any;
+        bridge.screen_since_listening = false;
+        bridge.source.listening(any);
+    }
+    if (!any)
+        return;
+    if (bridge.focus_again) {
+        g_source_destroy(bridge.focus_again);
+        g_source_unref(bridge.focus_again);
+    }
+    bridge.focus_again = g_timeout_source_new(FOCUS_AGAIN_MS);
+    g_source_set_callback(bridge.focus_again, focus_again_time, nullptr, nullptr);
+    g_source_attach(bridge.focus_again, bridge.context.load());
+}
+
+static void accessibility_main()
+{
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    reader_util_install();
+    reader_objects_make(bridge.title.c_str());
+    if (!g_get_prgname())
+        g_set_prgname("dq7");
+    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0)
+        return;  // no accessibility bus: no reader can come
+    // Given once the bridge is set up (before, it has nothing to move);
+    // it moves its bus and its sources to the context.
+    atk_bridge_set_event_context(context);
+    bridge.context.store(context);
+    reader_focus_follow(bridge.window, context);
+    reader_listeners_follow(listeners_changed);
+    GMainLoop* loop = g_main_loop_new(context, FALSE);
+    g_main_loop_run(loop);
+}
+
+void platform_reader_start(const reader_source& source, const char* title)
+{
+    // Once, however often a test starts the runtime; never when no bus is
+    // there to register on.
+    static std::atomic<bool> started{false};
+    if (!session_bus_known() || started.exchange(true))
+        return;
+    bridge.source = source;
+    bridge.title = title ? title : "";
+    // The window library's context is current here: its drawable is the
+    // window.
+    bridge.window = glXGetCurrentDrawable();
+    platform_thread_start(accessibility_main);
+}
+
+void platform_reader_changed()
+{
+    GMainContext* context = bridge.context.load();
+    bool idle = false;
+    if (!context || !bridge.take_queued.compare_exchange_strong(idle, true))
+        return;
+    // Attached, not invoked: the take must run on the accessibility
+    // thread, never on the caller's.
+    GSource* take = g_idle_source_new();
+    g_source_set_callback(take, screen_take, nullptr, nullptr);
+    g_source_attach(take, context);
+    g_source_unref(take);
+}
