@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Checks that no file of runtime/ or game/ includes a file of a higher
-# floor than its own. The floors are the table under "Floors and folders"
+# floor than its own, in any form of the directive: a bracketed name and a
+# quoted one (looked for beside the including file first, then from the
+# top of the tree, as the compiler does); an include through a macro is
+# refused, since the check cannot see what it names. The floors are the table under "Floors and folders"
 # in docs/architecture.md, read from the page itself, so the page and the
 # check cannot drift apart: a folder of runtime/ that the table does not
 # name fails the check too.
@@ -15,9 +18,10 @@
 # web/, since the Linux desktop builds posix/ without it). The shared
 # headers include no backend.
 #
-# Run by scripts/test.sh before the builds; takes well under a second.
-# Prints each include that climbs, with its file and line, and fails when
-# there is one.
+# Run by scripts/test.sh before the builds, and tried there on a copy of
+# the tree with planted includes (scripts/check_floors_planted.sh); takes
+# well under a second. Prints each include that climbs, with its file and
+# line, and fails when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -66,10 +70,16 @@ while read -r folder; do
   fi
 done < <(find runtime -mindepth 1 -type d; find game -type d)
 
-# Every quoted include of runtime/ and game/: "file<TAB>line<TAB>target".
+# Every include of runtime/ and game/, in each form the compiler reads:
+# "file<TAB>line<TAB>form<TAB>target", the form q for "...", a for <...>
+# and m for a name the preprocessor expands, which this check cannot follow.
 includes=$(grep -rnE --include='*.h' --include='*.cpp' --include='*.c' --include='*.inc' \
-  '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' runtime game |
-  sed -E 's/^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1\t\2\t\3/')
+  '^[[:space:]]*#[[:space:]]*include' runtime game |
+  sed -E -e 's/^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1\t\2\tq\t\3/' \
+    -e 't' \
+    -e 's/^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*<([^>]+)>.*/\1\t\2\ta\t\3/' \
+    -e 't' \
+    -e 's/^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*(.*)$/\1\t\2\tm\t\3/')
 
 awk -F'\t' -v floors="$floor_rows" -v targets="$target_rows" '
   BEGIN {
@@ -104,10 +114,36 @@ awk -F'\t' -v floors="$floor_rows" -v targets="$target_rows" '
       if ((t, a) in builds) { any = 1; if (!((t, b) in builds)) return 0 }
     return any
   }
+  # A path with its "." and ".." steps taken.
+  function normal(path,   n, part, i, out, depth) {
+    n = split(path, part, "/"); depth = 0
+    for (i = 1; i <= n; i++) {
+      if (part[i] == "" || part[i] == ".") continue
+      if (part[i] == ".." && depth > 0 && out[depth] != "..") { depth--; continue }
+      out[++depth] = part[i]
+    }
+    path = ""
+    for (i = 1; i <= depth; i++) path = path (i > 1 ? "/" : "") out[i]
+    return path
+  }
+  function exists(path) { return system("test -e \"" path "\"") == 0 }
   {
-    file = $1; line = $2; target = $3
-    if (target !~ /^(runtime|game)\//) next  # generated files and tests helpers
-    if (system("test -e \"" target "\"") != 0) {
+    file = $1; line = $2; form = $3; target = $4
+    if (form == "m") {
+      print file ":" line ": includes " target ", a name this check cannot follow; include the file by its path"
+      bad = 1; next
+    }
+    # A quoted name is looked for beside the including file first, then,
+    # like the bracketed one, from the top of the tree (the include path).
+    if (form == "q") {
+      beside = file; sub(/[^\/]*$/, "", beside)
+      beside = normal(beside target)
+      target = exists(beside) ? beside : normal(target)
+    } else {
+      target = normal(target)
+    }
+    if (target !~ /^(runtime|game)\//) next  # system headers, generated files
+    if (!exists(target)) {
       print file ":" line ": includes " target ", which does not exist"; bad = 1; next
     }
     from = folder_of(file); to = folder_of(target)

@@ -8,10 +8,11 @@
 # into dist/ and checked there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The README's and docs' links and paths, and the floors' includes, before
-# the long builds.
+# The README's and docs' links and paths, and the floors' includes (the
+# check itself tried with planted ones), before the long builds.
 scripts/check_docs.sh
 scripts/check_floors.sh
+scripts/check_floors_planted.sh
 scripts/setup.sh --tests
 
 work=$(mktemp -d)
