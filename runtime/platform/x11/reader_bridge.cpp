@@ -15,6 +15,7 @@
 #include "runtime/platform/screen_reader.h"
 #include "runtime/platform/threads.h"
 #include "runtime/platform/x11/reader_focus.h"
+#include "runtime/platform/x11/reader_keys.h"
 #include "runtime/platform/x11/reader_listeners.h"
 #include "runtime/platform/x11/reader_objects.h"
 #include "runtime/platform/x11/reader_util.h"
@@ -98,6 +99,7 @@ static void listeners_changed(bool any)
         bridge.listening = any;
         bridge.screen_since_listening = false;
         bridge.source.listening(any);
+        reader_keys_listened(any);
     }
     if (!any)
         return;
@@ -124,6 +126,7 @@ static void accessibility_main()
     // it moves its bus and its sources to the context.
     atk_bridge_set_event_context(context);
     bridge.context.store(context);
+    reader_keys_serve(context);
     reader_focus_follow(bridge.window, context);
     reader_listeners_follow(listeners_changed);
     GMainLoop* loop = g_main_loop_new(context, FALSE);
