@@ -15,15 +15,22 @@ struct reader_focus_record {
 reader_focus_record focus;
 }  // namespace
 
+// The part of the window that is on the screen: without a window manager
+// the window library leaves the window a pixel above and left of the
+// screen's corner, and readers skip whatever lies at negative coordinates.
 static void place_take()
 {
-    XWindowAttributes attributes;
+    XWindowAttributes attributes, root;
     Window child = 0;
     int x = 0, y = 0;
-    if (!XGetWindowAttributes(focus.display, focus.window, &attributes))
+    if (!XGetWindowAttributes(focus.display, focus.window, &attributes) ||
+        !XGetWindowAttributes(focus.display, attributes.root, &root))
         return;
     XTranslateCoordinates(focus.display, focus.window, attributes.root, 0, 0, &x, &y, &child);
-    reader_objects_place(x, y, attributes.width, attributes.height);
+    const int left = x < 0 ? 0 : x, top = y < 0 ? 0 : y;
+    const int right = x + attributes.width < root.width ? x + attributes.width : root.width;
+    const int bottom = y + attributes.height < root.height ? y + attributes.height : root.height;
+    reader_objects_place(left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0);
 }
 
 static void focus_set(bool focused)
