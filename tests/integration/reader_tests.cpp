@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "runtime/core/close_request.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/screen_reading.h"
