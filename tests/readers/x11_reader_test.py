@@ -12,7 +12,10 @@ all: it must start, and leave no bus (or any other process) behind.
     python3 tests/readers/x11_reader_test.py build/bin/dq7
 
 Exit status 0 when every check passed; each check's outcome and what Orca
-said for each key are printed.
+said for each key are printed. Given the error program too (a program body that
+fails at once), the error dialog is read the same way.
+
+    python3 tests/readers/x11_reader_test.py build/bin/dq7 build/bin/error_program
 """
 
 import os
@@ -69,7 +72,10 @@ class Client:
 
     def _heard(self, event):
         data = event.any_data if isinstance(event.any_data, str) else None
-        role = event.source.get_role_name() if event.source else None
+        try:
+            role = event.source.get_role_name() if event.source else None
+        except self.GLib.Error:
+            role = None  # from an application that has ended since
         self.events.append((event.type, event.detail1, event.detail2, data, role))
 
     def pump(self, seconds):
@@ -115,7 +121,7 @@ def row_at(text, offset):
     return text[start:] if end < 0 else text[start:end]
 
 
-def reader_checks(game):
+def reader_checks(game, error_program):
     folder = tempfile.mkdtemp(prefix="dq7-reader-")
     executable = play_folder(game, folder)
     with reader_session(display=os.environ["DISPLAY"], folder=os.path.join(folder, "session")) as session:
@@ -242,7 +248,56 @@ def reader_checks(game):
         finally:
             process.kill()
             process.wait()
+        if error_program:
+            dialog_checks(error_program, session, client)
     shutil.rmtree(folder, ignore_errors=True)
+
+
+def dialog_checks(error_program, session, client):
+    """The error dialog (drawn by the dialog helper with Xlib alone) as a
+    reader has it: a dialog named with its caption, the text as a label,
+    the buttons, the focus on the default one; Orca says all of it."""
+    Atspi = client.Atspi
+    mark = session.mark()
+    process = subprocess.Popen([error_program], env=session.env, stdout=subprocess.DEVNULL)
+    try:
+        def dialog_app():
+            desktop = Atspi.get_desktop(0)
+            for index in range(desktop.get_child_count()):
+                child = desktop.get_child_at_index(index)
+                if child is not None and child.get_child_count() == 1 and \
+                        child.get_child_at_index(0).get_role() == Atspi.Role.DIALOG:
+                    return child
+            return None
+        app = client.wait(dialog_app, 20)
+        if not check("the error dialog is on the accessibility bus as a dialog", app is not None):
+            return
+        box = app.get_child_at_index(0)
+        parts = [box.get_child_at_index(index) for index in range(box.get_child_count())]
+        labels = [part.get_name() for part in parts if part.get_role() == Atspi.Role.LABEL]
+        buttons = [part for part in parts if part.get_role() == Atspi.Role.PUSH_BUTTON]
+        check("the dialog is named with its caption", box.get_name() == "Unhandled Error #53", repr(box.get_name()))
+        check("its text is a label", any("File not found" in label for label in labels), repr(labels))
+        check("its buttons are push buttons, the focus on the default one",
+              [button.get_name() for button in buttons] == ["Yes", "No"] and
+              client.has_state(buttons[0], Atspi.StateType.FOCUSED) and
+              not client.has_state(buttons[1], Atspi.StateType.FOCUSED),
+              repr([(button.get_name(), client.has_state(button, Atspi.StateType.FOCUSED)) for button in buttons]))
+        try:
+            lines = session.wait_for_speech(lambda lines: any("Yes push button" in line for line in lines), 15,
+                                            mark=mark)
+            client.pump(1.0)
+            lines = session.since(mark)
+        except AssertionError:
+            lines = session.since(mark)
+        spoken = "\n".join(lines)
+        check("Orca says the dialog's caption, text and default button",
+              all(part in spoken for part in ("Unhandled Error #53", "File not found", "Yes push button")),
+              repr(lines))
+        print(f"heard  error dialog: {lines!r}", flush=True)
+    finally:
+        process.kill()
+        process.wait()
 
 
 def no_bus_checks(game):
@@ -271,11 +326,12 @@ def no_bus_checks(game):
 
 
 def main():
-    if len(sys.argv) != 2 or "DISPLAY" not in os.environ:
+    if len(sys.argv) not in (2, 3) or "DISPLAY" not in os.environ:
         print(__doc__)
         return 2
     game = os.path.abspath(sys.argv[1])
-    reader_checks(game)
+    error_program = os.path.abspath(sys.argv[2]) if len(sys.argv) == 3 else None
+    reader_checks(game, error_program)
     no_bus_checks(game)
     print(f"{len(failures)} check(s) failed" if failures else "every check passed")
     return 1 if failures else 0

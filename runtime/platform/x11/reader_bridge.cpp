@@ -3,13 +3,10 @@
 // that owns a GLib main context of its own. Every ATK call is made on that
 // thread; the window thread only wakes it when a new screen waits.
 #include <GL/glx.h>
-#include <atk-bridge.h>
 #include <atk/atk.h>
 #include <glib.h>
-#include <sys/stat.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <string>
 
 #include "runtime/platform/screen_reader.h"
@@ -18,7 +15,7 @@
 #include "runtime/platform/x11/reader_keys.h"
 #include "runtime/platform/x11/reader_listeners.h"
 #include "runtime/platform/x11/reader_objects.h"
-#include "runtime/platform/x11/reader_util.h"
+#include "runtime/platform/x11/reader_start.h"
 
 namespace {
 struct reader_bridge_record {
@@ -40,18 +37,6 @@ struct reader_bridge_record {
 };
 reader_bridge_record bridge;
 }  // namespace
-
-// Whether a session bus is there without starting one: libdbus would
-// otherwise launch a bus (and the accessibility bus after it) that stays
-// after the game ends.
-static bool session_bus_known()
-{
-    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") || std::getenv("AT_SPI_BUS_ADDRESS"))
-        return true;
-    const char* runtime_folder = std::getenv("XDG_RUNTIME_DIR");
-    struct stat bus {};
-    return runtime_folder && stat((std::string(runtime_folder) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode);
-}
 
 static void focus_send_again()
 {
@@ -114,23 +99,15 @@ static void listeners_changed(bool any)
 
 static void accessibility_main()
 {
-    GMainContext* context = g_main_context_new();
-    g_main_context_push_thread_default(context);
-    reader_util_install();
     reader_objects_make(bridge.title.c_str());
-    if (!g_get_prgname())
-        g_set_prgname("dq7");
-    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0)
-        return;  // no accessibility bus: no reader can come
-    // Given once the bridge is set up (before, it has nothing to move);
-    // it moves its bus and its sources to the context.
-    atk_bridge_set_event_context(context);
+    GMainContext* context = reader_bridge_open(reader_objects_root());
+    if (!context)
+        return;
     bridge.context.store(context);
     reader_keys_serve(context);
     reader_focus_follow(bridge.window, context);
     reader_listeners_follow(listeners_changed);
-    GMainLoop* loop = g_main_loop_new(context, FALSE);
-    g_main_loop_run(loop);
+    g_main_loop_run(g_main_loop_new(context, FALSE));
 }
 
 void platform_reader_start(const reader_source& source, const char* title)
@@ -138,7 +115,7 @@ void platform_reader_start(const reader_source& source, const char* title)
     // Once, however often a test starts the runtime; never when no bus is
     // there to register on.
     static std::atomic<bool> started{false};
-    if (!session_bus_known() || started.exchange(true))
+    if (!reader_bus_known() || started.exchange(true))
         return;
     bridge.source = source;
     bridge.title = title ? title : "";

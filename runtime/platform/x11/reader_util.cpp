@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/platform/x11/reader_objects.h"
 
 namespace {
 struct key_listener {
@@ -23,6 +22,7 @@ struct reader_util_record {
     void (*object_listener_remove)(guint) = nullptr;
     std::vector<key_listener> keys;
     std::vector<window_hook> windows;
+    AtkObject* root = nullptr;  // the application
     // Numbers for the listeners added here, above those ATK gives its own.
     guint next_id = 0x40000000u;
 };
@@ -31,7 +31,7 @@ reader_util_record util;
 
 static AtkObject* util_root()
 {
-    return reader_objects_root();
+    return util.root;
 }
 
 static const gchar* toolkit_name()
@@ -86,8 +86,9 @@ static void key_listener_remove(guint id)
         }
 }
 
-void reader_util_install()
+void reader_util_install(AtkObject* root)
 {
+    util.root = root;
     AtkUtilClass* type_class = ATK_UTIL_CLASS(g_type_class_ref(ATK_TYPE_UTIL));
     util.object_listener_add = type_class->add_global_event_listener;
     util.object_listener_remove = type_class->remove_global_event_listener;

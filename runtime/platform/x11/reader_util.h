@@ -5,9 +5,9 @@
 
 #include <atk/atk.h>
 
-// Before the bridge starts: ATK asks this program for its root and its
-// listeners from then on.
-void reader_util_install();
+// Before the bridge starts: ATK asks this program for its root (`root`)
+// and its listeners from then on.
+void reader_util_install(AtkObject* root);
 
 // Whether any key listener is there (the bridge adds one once it runs).
 bool reader_util_keys_listened();
