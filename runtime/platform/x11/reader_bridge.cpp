@@ -33,7 +33,6 @@ struct reader_bridge_record {
     bool listening = false;
     bool screen_since_listening = false;  // a screen was shown since a reader came
     bool focus_again_due = false;         // the focus is to be sent again once one is
-    GSource* focus_again = nullptr;
 };
 reader_bridge_record bridge;
 }  // namespace
@@ -60,41 +59,22 @@ static gboolean screen_take(gpointer)
     return G_SOURCE_REMOVE;
 }
 
-static gboolean focus_again_time(gpointer)
+// A reader came: it reads the screen as it takes the focus, so the focus
+// goes again once the screen it reads is there.
+static void reader_came()
 {
-    g_source_unref(bridge.focus_again);
-    bridge.focus_again = nullptr;
-    // A reader that comes reads the screen as it takes the focus: the
-    // focus goes again once the screen it reads is there.
     if (bridge.screen_since_listening)
         focus_send_again();
     else
         bridge.focus_again_due = true;
-    return G_SOURCE_REMOVE;
 }
-
-// How long after a reader registers its last listener the focus goes
-// again: a reader registers its listeners one by one, and the focus and
-// activation sent before it listens to them are lost to it.
-constexpr guint FOCUS_AGAIN_MS = 250;
 
 static void listeners_changed(bool any)
 {
-    if (any != bridge.listening) {
-        bridge.listening = any;
-        bridge.screen_since_listening = false;
-        bridge.source.listening(any);
-        reader_keys_listened(any);
-    }
-    if (!any)
-        return;
-    if (bridge.focus_again) {
-        g_source_destroy(bridge.focus_again);
-        g_source_unref(bridge.focus_again);
-    }
-    bridge.focus_again = g_timeout_source_new(FOCUS_AGAIN_MS);
-    g_source_set_callback(bridge.focus_again, focus_again_time, nullptr, nullptr);
-    g_source_attach(bridge.focus_again, bridge.context.load());
+    bridge.listening = any;
+    bridge.screen_since_listening = false;
+    bridge.source.listening(any);
+    reader_keys_listened(any);
 }
 
 static void accessibility_main()
@@ -106,7 +86,7 @@ static void accessibility_main()
     bridge.context.store(context);
     reader_keys_serve(context);
     reader_focus_follow(bridge.window, context);
-    reader_listeners_follow(listeners_changed);
+    reader_listeners_follow(listeners_changed, reader_came);
     g_main_loop_run(g_main_loop_new(context, FALSE));
 }
 

@@ -8,6 +8,7 @@
 
 #include "runtime/platform/x11/reader_listeners.h"
 #include "runtime/platform/x11/reader_start.h"
+#include "runtime/platform/x11/reader_types.h"
 
 namespace {
 struct dialog_node {
@@ -26,7 +27,6 @@ struct reader_dialog_record {
     int32_t default_button = 0;
     std::vector<dialog_node> nodes;  // the application, the dialog, the label, the buttons
     GMainContext* context = nullptr;
-    GSource* focus_again = nullptr;
 };
 reader_dialog_record dialog;
 }  // namespace
@@ -61,9 +61,7 @@ static gint node_index(AtkObject* object)
 
 static AtkStateSet* node_states(AtkObject* object)
 {
-    AtkStateSet* set = atk_state_set_new();
-    for (AtkStateType state : {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING})
-        atk_state_set_add_state(set, state);
+    AtkStateSet* set = reader_states_shown();
     const dialog_node* node = node_of(object);
     if (node && node->button) {
         atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
@@ -79,46 +77,22 @@ static AtkStateSet* node_states(AtkObject* object)
     return set;
 }
 
-static void node_class_init(gpointer type_class, gpointer)
-{
-    AtkObjectClass* object = ATK_OBJECT_CLASS(type_class);
-    object->get_n_children = node_children;
-    object->ref_child = node_child;
-    object->get_index_in_parent = node_index;
-    object->ref_state_set = node_states;
-}
+static const reader_object_calls node_calls{node_children, node_child, node_index, node_states};
 
 // The box in front has the focus: its activation and its default
 // button's focus, told again to a reader that came after them.
-static gboolean focus_send(gpointer)
+static void focus_send()
 {
-    g_source_unref(dialog.focus_again);
-    dialog.focus_again = nullptr;
     AtkObject* box = dialog.nodes[1].object;
     atk_object_notify_state_change(box, ATK_STATE_ACTIVE, TRUE);
     g_signal_emit_by_name(box, "activate");
     for (const dialog_node& node : dialog.nodes)
         if (node.focused)
             atk_object_notify_state_change(node.object, ATK_STATE_FOCUSED, TRUE);
-    return G_SOURCE_REMOVE;
 }
 
-// How long after a reader's last listener came the focus goes again (it
-// registers them one by one).
-constexpr guint FOCUS_AGAIN_MS = 250;
-
-static void listeners_changed(bool any)
-{
-    if (!any)
-        return;
-    if (dialog.focus_again) {
-        g_source_destroy(dialog.focus_again);
-        g_source_unref(dialog.focus_again);
-    }
-    dialog.focus_again = g_timeout_source_new(FOCUS_AGAIN_MS);
-    g_source_set_callback(dialog.focus_again, focus_send, nullptr, nullptr);
-    g_source_attach(dialog.focus_again, dialog.context);
-}
+// Whether readers listen matters not: the box keeps nothing for them.
+static void listeners_changed(bool) {}
 
 static AtkObject* node_add(GType type, AtkRole role, const std::string& name, int32_t parent)
 {
@@ -140,13 +114,9 @@ static AtkObject* node_add(GType type, AtkRole role, const std::string& name, in
 
 static void accessibility_main()
 {
-    const GTypeInfo info{sizeof(AtkObjectClass), nullptr, nullptr, node_class_init, nullptr, nullptr,
-                         sizeof(AtkObject), 0, nullptr, nullptr};
-    const GType node_type = g_type_register_static(ATK_TYPE_OBJECT, "Dq7DialogNode", &info, GTypeFlags(0));
-    const GType window_type = g_type_register_static(ATK_TYPE_OBJECT, "Dq7DialogWindow", &info, GTypeFlags(0));
+    const GType node_type = reader_type_make("Dq7DialogNode", &node_calls, {});
     // The window interface carries the activation signal readers follow.
-    const GInterfaceInfo window{nullptr, nullptr, nullptr};
-    g_type_add_interface_static(window_type, ATK_TYPE_WINDOW, &window);
+    const GType window_type = reader_type_make("Dq7DialogWindow", &node_calls, {{ATK_TYPE_WINDOW, nullptr}});
 
     AtkObject* root = node_add(node_type, ATK_ROLE_APPLICATION, dialog.caption, -1);
     node_add(window_type, ATK_ROLE_DIALOG, dialog.caption, 0);
@@ -159,7 +129,7 @@ static void accessibility_main()
     dialog.context = reader_bridge_open(root);
     if (!dialog.context)
         return;
-    reader_listeners_follow(listeners_changed);
+    reader_listeners_follow(listeners_changed, focus_send);
     g_main_loop_run(g_main_loop_new(dialog.context, FALSE));
 }
 

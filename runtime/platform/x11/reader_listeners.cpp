@@ -12,10 +12,44 @@ namespace {
 // accessibility thread alone: the bus is dispatched on its context.
 struct reader_listeners_record {
     std::multiset<std::pair<std::string, std::string>> listeners;
+    bool any = false;
     void (*changed)(bool any) = nullptr;
+    void (*came)() = nullptr;
+    GMainContext* context = nullptr;
+    GSource* came_time = nullptr;  // the wait for the last of a reader's listeners
 };
 reader_listeners_record follow;
 }  // namespace
+
+// How long after a listener came the others of the same reader are taken
+// to be there.
+constexpr guint CAME_AFTER_MS = 250;
+
+static gboolean came_now(gpointer)
+{
+    g_source_unref(follow.came_time);
+    follow.came_time = nullptr;
+    follow.came();
+    return G_SOURCE_REMOVE;
+}
+
+// The listeners the registry knows changed.
+static void listeners_changed(bool added)
+{
+    if (follow.any != !follow.listeners.empty()) {
+        follow.any = !follow.listeners.empty();
+        follow.changed(follow.any);
+    }
+    if (!added)
+        return;
+    if (follow.came_time) {
+        g_source_destroy(follow.came_time);
+        g_source_unref(follow.came_time);
+    }
+    follow.came_time = g_timeout_source_new(CAME_AFTER_MS);
+    g_source_set_callback(follow.came_time, came_now, nullptr, nullptr);
+    g_source_attach(follow.came_time, follow.context);
+}
 
 static const char REGISTRY_NAME[] = "org.a11y.atspi.Registry";
 static const char REGISTRY_PATH[] = "/org/a11y/atspi/registry";
@@ -47,11 +81,10 @@ static DBusHandlerResult registry_signal(DBusConnection*, DBusMessage* message, 
     if (dbus_message_iter_init(message, &args) && listener_of(args, listener)) {
         if (came) {
             follow.listeners.insert(listener);
-            follow.changed(true);
+            listeners_changed(true);
         } else if (auto at = follow.listeners.find(listener); at != follow.listeners.end()) {
             follow.listeners.erase(at);
-            if (follow.listeners.empty())
-                follow.changed(false);
+            listeners_changed(false);
         }
     }
     // The bridge follows the same signals for its own ends.
@@ -74,18 +107,20 @@ static void listeners_known(DBusPendingCall* call, void*)
             dbus_message_iter_next(&array);
         }
         if (!follow.listeners.empty())
-            follow.changed(true);
+            listeners_changed(true);
     }
     if (reply)
         dbus_message_unref(reply);
 }
 
-void reader_listeners_follow(void (*changed)(bool any))
+void reader_listeners_follow(void (*changed)(bool any), void (*came)())
 {
     DBusConnection* bus = atspi_get_a11y_bus();
     if (!bus)
         return;
     follow.changed = changed;
+    follow.came = came;
+    follow.context = g_main_context_get_thread_default();
     dbus_connection_add_filter(bus, registry_signal, nullptr, nullptr);
     // Without an error to fill, the rule is sent and not waited for.
     dbus_bus_add_match(bus, "type='signal',interface='org.a11y.atspi.Registry',member='EventListenerRegistered'",

@@ -4,7 +4,8 @@
 #pragma once
 
 // Asks the registry for the listeners there are and follows it from then
-// on: `changed(true)` when the first comes (or any comes after, so that
-// what a new reader missed can be sent again), `changed(false)` when the
-// last goes.
-void reader_listeners_follow(void (*changed)(bool any));
+// on, on the thread's default context: `changed(true)` when the first
+// comes, `changed(false)` when the last goes; `came()` a little after a
+// reader registered its last listener (it registers them one by one, and
+// what was sent before it listened, such as the focus, is lost to it).
+void reader_listeners_follow(void (*changed)(bool any), void (*came)());

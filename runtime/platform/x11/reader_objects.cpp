@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/platform/x11/reader_text.h"
+#include "runtime/platform/x11/reader_types.h"
 
 // The objects' state, with the screen the terminal reads. The accessibility
 // thread alone reads and writes it: every ATK call is made there.
@@ -43,15 +44,6 @@ void reader_objects_place(int32_t x, int32_t y, int32_t width, int32_t height)
     objects.height = height;
 }
 
-// What every object shows to be: there, on screen, usable.
-static AtkStateSet* states_shown()
-{
-    AtkStateSet* set = atk_state_set_new();
-    for (AtkStateType state : {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING})
-        atk_state_set_add_state(set, state);
-    return set;
-}
-
 // The application: the frame is its one child.
 
 static gint root_children(AtkObject*)
@@ -69,13 +61,6 @@ static gint no_parent_index(AtkObject*)
     return -1;  // the application's place among the desktop's is the registry's
 }
 
-static void root_class_init(gpointer type_class, gpointer)
-{
-    AtkObjectClass* object = ATK_OBJECT_CLASS(type_class);
-    object->get_n_children = root_children;
-    object->ref_child = root_child;
-    object->get_index_in_parent = no_parent_index;
-}
 
 // The frame: the window, active while it has the input focus; the terminal
 // is its one child.
@@ -99,21 +84,13 @@ static gint only_child_index(AtkObject*)
 
 static AtkStateSet* frame_states(AtkObject*)
 {
-    AtkStateSet* set = states_shown();
+    AtkStateSet* set = reader_states_shown();
     atk_state_set_add_state(set, ATK_STATE_RESIZABLE);
     if (objects.focused)
         atk_state_set_add_state(set, ATK_STATE_ACTIVE);
     return set;
 }
 
-static void frame_class_init(gpointer type_class, gpointer)
-{
-    AtkObjectClass* object = ATK_OBJECT_CLASS(type_class);
-    object->get_n_children = frame_children;
-    object->ref_child = frame_child;
-    object->get_index_in_parent = only_child_index;
-    object->ref_state_set = frame_states;
-}
 
 // The terminal: no children; focused while the window has the focus.
 
@@ -129,7 +106,7 @@ static AtkObject* no_child(AtkObject*, gint)
 
 static AtkStateSet* terminal_states(AtkObject*)
 {
-    AtkStateSet* set = states_shown();
+    AtkStateSet* set = reader_states_shown();
     atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
     atk_state_set_add_state(set, ATK_STATE_MULTI_LINE);
     if (objects.focused)
@@ -137,14 +114,6 @@ static AtkStateSet* terminal_states(AtkObject*)
     return set;
 }
 
-static void terminal_class_init(gpointer type_class, gpointer)
-{
-    AtkObjectClass* object = ATK_OBJECT_CLASS(type_class);
-    object->get_n_children = no_children;
-    object->ref_child = no_child;
-    object->get_index_in_parent = only_child_index;
-    object->ref_state_set = terminal_states;
-}
 
 // The frame and the terminal both cover the window.
 
@@ -163,31 +132,22 @@ static void component_interface_init(gpointer iface, gpointer)
     static_cast<AtkComponentIface*>(iface)->get_extents = window_extents;
 }
 
-static GType object_type(const char* name, GClassInitFunc class_init, bool text)
-{
-    const GType type = g_type_register_static_simple(ATK_TYPE_OBJECT, name, sizeof(AtkObjectClass), class_init,
-                                                     sizeof(AtkObject), nullptr, GTypeFlags(0));
-    if (class_init == frame_class_init) {
-        // The window interface carries the activation signals readers follow.
-        const GInterfaceInfo window{nullptr, nullptr, nullptr};
-        g_type_add_interface_static(type, ATK_TYPE_WINDOW, &window);
-    }
-    if (class_init != root_class_init) {
-        const GInterfaceInfo component{component_interface_init, nullptr, nullptr};
-        g_type_add_interface_static(type, ATK_TYPE_COMPONENT, &component);
-    }
-    if (text) {
-        const GInterfaceInfo text_info{reader_text_interface_init, nullptr, nullptr};
-        g_type_add_interface_static(type, ATK_TYPE_TEXT, &text_info);
-    }
-    return type;
-}
+static const reader_object_calls root_calls{root_children, root_child, no_parent_index, nullptr};
+static const reader_object_calls frame_calls{frame_children, frame_child, only_child_index, frame_states};
+static const reader_object_calls terminal_calls{no_children, no_child, only_child_index, terminal_states};
 
 void reader_objects_make(const char* title)
 {
-    objects.root = ATK_OBJECT(g_object_new(object_type("Dq7ReaderApplication", root_class_init, false), nullptr));
-    objects.frame = ATK_OBJECT(g_object_new(object_type("Dq7ReaderFrame", frame_class_init, false), nullptr));
-    objects.terminal = ATK_OBJECT(g_object_new(object_type("Dq7ReaderTerminal", terminal_class_init, true), nullptr));
+    // The window interface carries the activation signals readers follow.
+    const GType root = reader_type_make("Dq7ReaderApplication", &root_calls, {});
+    const GType frame = reader_type_make("Dq7ReaderFrame", &frame_calls,
+                                         {{ATK_TYPE_WINDOW, nullptr}, {ATK_TYPE_COMPONENT, component_interface_init}});
+    const GType terminal = reader_type_make("Dq7ReaderTerminal", &terminal_calls,
+                                            {{ATK_TYPE_TEXT, reader_text_interface_init},
+                                             {ATK_TYPE_COMPONENT, component_interface_init}});
+    objects.root = ATK_OBJECT(g_object_new(root, nullptr));
+    objects.frame = ATK_OBJECT(g_object_new(frame, nullptr));
+    objects.terminal = ATK_OBJECT(g_object_new(terminal, nullptr));
     atk_object_set_role(objects.root, ATK_ROLE_APPLICATION);
     atk_object_set_name(objects.root, title);
     atk_object_set_role(objects.frame, ATK_ROLE_FRAME);
