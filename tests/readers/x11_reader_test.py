@@ -6,8 +6,9 @@ the test command's X display.
 
 A real client (libatspi, which pyatspi wraps) checks the tree, the screen's
 text, the caret and the events as keys are typed; Orca's spoken words after
-each key are checked too. Then the game is started with no session bus at
-all: it must start, and leave no bus (or any other process) behind.
+each key are checked too, and again with Orca started after the game.
+Then the game is started with no session bus at all: it must start, and
+leave no bus (or any other process) behind.
 
     python3 tests/readers/x11_reader_test.py build/bin/dq7
 
@@ -26,6 +27,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import reader_session as reader_session_module  # noqa: E402
 from reader_session import reader_session, _processes_with  # noqa: E402
 
 failures = []
@@ -130,7 +132,8 @@ def reader_checks(game, error_program):
         client = Client()
         Atspi = client.Atspi
         heard_from = session.mark()
-        process = subprocess.Popen([executable], cwd=os.path.dirname(executable), env=session.env)
+        errors = open(os.path.join(folder, "game.err"), "w+")
+        process = subprocess.Popen([executable], cwd=os.path.dirname(executable), env=session.env, stderr=errors)
         try:
             app = client.application_of(process.pid)
             if not check("the game is an application on the accessibility bus", app is not None):
@@ -246,11 +249,57 @@ def reader_checks(game, error_program):
                     check(f"{key}: Orca echoes the key once", sum(line.strip() == key for line in lines) == 1,
                           repr(lines))
         finally:
+            check("the game is still running after the keys", process.poll() is None, f"status {process.poll()}")
             process.kill()
             process.wait()
+            errors.seek(0)
+            report = errors.read()
+            # A sanitizer build reports what it finds on standard error.
+            check("the game reported no error", "Sanitizer" not in report and "runtime error" not in report,
+                  report[-2000:])
         if error_program:
             dialog_checks(error_program, session, client)
+        late_reader_checks(executable, session)
     shutil.rmtree(folder, ignore_errors=True)
+
+
+def late_reader_checks(executable, session):
+    """A reader that starts after the game, while the game's window has the
+    focus: what the game told before it listened is told again, and it
+    hears the game's changes from then on."""
+    for name, child in session.children:
+        if name == "orca":
+            child.terminate()
+            child.wait(10)
+    process = subprocess.Popen([executable], cwd=os.path.dirname(executable), env=session.env)
+    try:
+        window = window_of(process.pid, session.env)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=session.env, check=True)
+        time.sleep(1)
+        mark = session.mark()
+        orca = subprocess.Popen([reader_session_module.ORCA_PYTHON, "-c", reader_session_module.ORCA_START,
+                                 os.path.join(session.folder, "orca")], env=session.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        session.children.append(("orca", orca))
+        try:
+            lines = session.wait_for_speech(lambda lines: any("Untitled frame" in line for line in lines), 30,
+                                            mark=mark)
+            check("a reader started after the game hears the focused window", True, repr(lines))
+        except AssertionError:
+            check("a reader started after the game hears the focused window", False, repr(session.since(mark)))
+        time.sleep(1)
+        mark = session.mark()
+        subprocess.run(["xdotool", "key", "1"], env=session.env, check=True)
+        try:
+            lines = session.wait_for_speech(lambda lines: any("enter file name?" in line for line in lines), 10,
+                                            mark=mark)
+            check("then it hears the next prompt after a key", True, repr(lines))
+        except AssertionError:
+            check("then it hears the next prompt after a key", False, repr(session.since(mark)))
+        print(f"heard  late reader, 1: {session.since(mark)!r}", flush=True)
+    finally:
+        process.kill()
+        process.wait()
 
 
 def dialog_checks(error_program, session, client):

@@ -13,7 +13,6 @@
 #include "runtime/platform/threads.h"
 #include "runtime/platform/x11/reader_focus.h"
 #include "runtime/platform/x11/reader_keys.h"
-#include "runtime/platform/x11/reader_listeners.h"
 #include "runtime/platform/x11/reader_objects.h"
 #include "runtime/platform/x11/reader_start.h"
 
@@ -80,13 +79,12 @@ static void listeners_changed(bool any)
 static void accessibility_main()
 {
     reader_objects_make(bridge.title.c_str());
-    GMainContext* context = reader_bridge_open(reader_objects_root());
+    GMainContext* context = reader_bridge_open(reader_objects_root(), listeners_changed, reader_came);
     if (!context)
         return;
     bridge.context.store(context);
     reader_keys_serve(context);
     reader_focus_follow(bridge.window, context);
-    reader_listeners_follow(listeners_changed, reader_came);
     g_main_loop_run(g_main_loop_new(context, FALSE));
 }
 

@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/platform/x11/reader_listeners.h"
 #include "runtime/platform/x11/reader_start.h"
 #include "runtime/platform/x11/reader_types.h"
 
@@ -126,10 +125,9 @@ static void accessibility_main()
         dialog.nodes.back().button = true;
         dialog.nodes.back().focused = static_cast<int32_t>(button) == dialog.default_button;
     }
-    dialog.context = reader_bridge_open(root);
+    dialog.context = reader_bridge_open(root, listeners_changed, focus_send);
     if (!dialog.context)
         return;
-    reader_listeners_follow(listeners_changed, focus_send);
     g_main_loop_run(g_main_loop_new(dialog.context, FALSE));
 }
 

@@ -113,11 +113,12 @@ static void listeners_known(DBusPendingCall* call, void*)
         dbus_message_unref(reply);
 }
 
-void reader_listeners_follow(void (*changed)(bool any), void (*came)())
+bool reader_listeners_follow(void (*changed)(bool any), void (*came)())
 {
+    // The connection the bridge takes too.
     DBusConnection* bus = atspi_get_a11y_bus();
     if (!bus)
-        return;
+        return false;
     follow.changed = changed;
     follow.came = came;
     follow.context = g_main_context_get_thread_default();
@@ -136,4 +137,5 @@ void reader_listeners_follow(void (*changed)(bool any), void (*came)())
     }
     if (ask)
         dbus_message_unref(ask);
+    return true;
 }

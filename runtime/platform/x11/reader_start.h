@@ -11,7 +11,8 @@
 bool reader_bus_known();
 
 // On the accessibility thread, with `root` (made on it) as the application:
-// a GLib main context of the thread's own, ATK's toolkit side, and the
-// bridge registered on the accessibility bus with that context. The
+// a GLib main context of the thread's own, ATK's toolkit side, the
+// readers' listeners followed (reader_listeners.h: `changed`, `came`), and
+// the bridge registered on the accessibility bus with that context. The
 // context, or null when there is no accessibility bus.
-GMainContext* reader_bridge_open(AtkObject* root);
+GMainContext* reader_bridge_open(AtkObject* root, void (*changed)(bool any), void (*came)());
