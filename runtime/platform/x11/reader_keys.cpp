@@ -9,17 +9,6 @@
 #include "runtime/platform/x11/reader_util.h"
 
 namespace {
-struct reader_keys_record {
-    // The accessibility thread's context. Writer: the accessibility thread, once.
-    std::atomic<GMainContext*> context{nullptr};
-    // A reader listens. Writer: the accessibility thread.
-    std::atomic<bool> listened{false};
-    // The keys down as the readers were told, by keycode. Writer: the
-    // thread reading the runtime's connection (one at a time).
-    std::atomic<bool> down[256] = {};
-};
-reader_keys_record keys;
-
 // One key on its way to the readers and their answer. It lives on the
 // stack of the thread that read the key, which waits until it is answered.
 struct key_question {
@@ -29,6 +18,21 @@ struct key_question {
     std::atomic<int> answered{0};
     bool taken = false;  // written before `answered`, read after it
 };
+
+struct reader_keys_record {
+    // The accessibility thread's context. Writer: the accessibility thread, once.
+    std::atomic<GMainContext*> context{nullptr};
+    // A reader listens. Writer: the accessibility thread.
+    std::atomic<bool> listened{false};
+    // The keys down as the readers were told, by keycode. Writer: the
+    // thread reading the runtime's connection (one at a time).
+    std::atomic<bool> down[256] = {};
+    // The key waiting for its answer: one at a time, since the threads
+    // that read the connection drain it one at a time. Writers: that
+    // thread (the key), the accessibility thread (taking it).
+    std::atomic<key_question*> asked{nullptr};
+};
+reader_keys_record keys;
 }  // namespace
 
 void reader_keys_serve(GMainContext* context)
@@ -41,9 +45,12 @@ void reader_keys_listened(bool on)
     keys.listened.store(on);
 }
 
-static gboolean key_answer(gpointer data)
+static gboolean key_answer(gpointer)
 {
-    key_question& question = *static_cast<key_question*>(data);
+    key_question* asked = keys.asked.exchange(nullptr, std::memory_order_acquire);
+    if (!asked)
+        return G_SOURCE_REMOVE;
+    key_question& question = *asked;
     question.event.string = question.text.data();
     question.taken = reader_util_keys_listened() && reader_util_key(question.event);
     question.answered.store(1, std::memory_order_release);
@@ -87,7 +94,8 @@ bool x11_reader_key_taken(XKeyEvent& event)
     question.event.length = static_cast<gint>(question.text.size());
     GSource* ask = g_idle_source_new();
     g_source_set_priority(ask, G_PRIORITY_HIGH);
-    g_source_set_callback(ask, key_answer, &question, nullptr);
+    g_source_set_callback(ask, key_answer, nullptr, nullptr);
+    keys.asked.store(&question, std::memory_order_release);
     g_source_attach(ask, context);
     g_source_unref(ask);
     question.answered.wait(0, std::memory_order_acquire);
