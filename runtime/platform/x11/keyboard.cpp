@@ -148,8 +148,8 @@ struct watch_event {
 // whatever its press typed.
 static bool key_hand_over(XKeyEvent& event)
 {
-    // A screen reader hears every key first; one it takes for its own
-    // commands is not the game's.
+    // A screen reader hears each of these keys first; one it takes for
+    // its own commands is not the game's.
     if (x11_reader_key_taken(event))
         return false;
     const typed_key_report report = x11_typed_key(event);
