@@ -40,6 +40,20 @@ def check(what, ok, detail=""):
     return ok
 
 
+def heard(session, what, words, seconds, mark):
+    """Checks that Orca said `words` (in one of its texts) within `seconds`
+    after `mark`; everything it said, a second after."""
+    try:
+        session.wait_for_speech(lambda lines: any(words in line for line in lines), seconds, mark=mark)
+        ok = True
+    except AssertionError:
+        ok = False
+    time.sleep(1.0)
+    lines = session.since(mark)
+    check(what, ok, repr(lines))
+    return lines
+
+
 def play_folder(game, folder):
     """The game and its dialog helper in a folder of their own: the game
     writes its save files beside itself."""
@@ -162,7 +176,7 @@ def reader_checks(game, error_program):
             check("the focus is told: window:activate from the frame, the terminal's focused state",
                   ("window:activate", "frame") in kinds and ("object:state-changed:focused", "terminal") in kinds,
                   repr(kinds))
-            lines = session.wait_for_speech(lambda lines: any(title in line for line in lines), mark=heard_from)
+            lines = heard(session, "Orca says the window's name as it takes the focus", title, 15, heard_from)
             print(f"heard  focus: {lines!r}")
 
             screen = client.wait(lambda: "1 - load save play data" in client.text(terminal))
@@ -235,15 +249,7 @@ def reader_checks(game, error_program):
                     check(f"{key}: the caret's row reads {caret_row!r}",
                           row_at(text, client.caret(terminal)) == caret_row,
                           repr(row_at(text, client.caret(terminal))))
-                try:
-                    lines = session.wait_for_speech(lambda lines: any(spoken in line for line in lines), 10,
-                                                    mark=mark)
-                    client.pump(1.0)
-                    lines = session.since(mark)
-                    check(f"{key}: Orca says {spoken!r}", True, repr(lines))
-                except AssertionError:
-                    lines = session.since(mark)
-                    check(f"{key}: Orca says {spoken!r}", False, repr(lines))
+                lines = heard(session, f"{key}: Orca says {spoken!r}", spoken, 10, mark)
                 print(f"heard  {key}: {lines!r}", flush=True)
                 if key in ("a", "b"):
                     check(f"{key}: Orca echoes the key once", sum(line.strip() == key for line in lines) == 1,
@@ -281,21 +287,10 @@ def late_reader_checks(executable, session):
                                  os.path.join(session.folder, "orca")], env=session.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         session.children.append(("orca", orca))
-        try:
-            lines = session.wait_for_speech(lambda lines: any("Untitled frame" in line for line in lines), 30,
-                                            mark=mark)
-            check("a reader started after the game hears the focused window", True, repr(lines))
-        except AssertionError:
-            check("a reader started after the game hears the focused window", False, repr(session.since(mark)))
-        time.sleep(1)
+        heard(session, "a reader started after the game hears the focused window", "Untitled frame", 30, mark)
         mark = session.mark()
         subprocess.run(["xdotool", "key", "1"], env=session.env, check=True)
-        try:
-            lines = session.wait_for_speech(lambda lines: any("enter file name?" in line for line in lines), 10,
-                                            mark=mark)
-            check("then it hears the next prompt after a key", True, repr(lines))
-        except AssertionError:
-            check("then it hears the next prompt after a key", False, repr(session.since(mark)))
+        heard(session, "then it hears the next prompt after a key", "enter file name?", 10, mark)
         print(f"heard  late reader, 1: {session.since(mark)!r}", flush=True)
     finally:
         process.kill()
