@@ -13,6 +13,10 @@ cd "$(dirname "$0")/../.."
 # (WebKitWebDriver driving MiniBrowser, in an Xvfb of the tests' own);
 # ImageMagick reads the engines' screenshots.
 packages=(chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb imagemagick)
+# A blind player's session for the reader test (tests/readers/reader_session.py):
+# the buses, speech-dispatcher writing what it is given to a file, Orca; and
+# xdotool, whose keys go through the X server, where Orca hears them.
+packages+=(orca speech-dispatcher at-spi2-core dbus dbus-x11 python3-pyatspi xdotool)
 # Node and npm may come from elsewhere than Debian (a newer Node ships its
 # own npm, which Debian's npm package conflicts with): only a missing
 # command is installed.

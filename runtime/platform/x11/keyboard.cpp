@@ -15,6 +15,7 @@
 #include "runtime/platform/window_backend.h"
 #include "runtime/platform/x11/key_handover.h"
 #include "runtime/platform/x11/key_watch.h"
+#include "runtime/platform/x11/reader_keys.h"
 #include "runtime/platform/x11/typed_keys.h"
 #include "runtime/platform/x11/x_errors.h"
 
@@ -147,6 +148,10 @@ struct watch_event {
 // whatever its press typed.
 static bool key_hand_over(XKeyEvent& event)
 {
+    // A screen reader hears each of these keys first; one it takes for
+    // its own commands is not the game's.
+    if (x11_reader_key_taken(event))
+        return false;
     const typed_key_report report = x11_typed_key(event);
     handed_key key;
     key.key = event.keycode;
