@@ -1,0 +1,227 @@
+// A screen reader's view of a window, for the end-to-end tests under Wine:
+// run in the same prefix as the game, it reads the window's client object
+// as MSAA readers do (AccessibleObjectFromWindow: name, role, state,
+// value), its UI Automation element (UiaNodeFromHandle,
+// UiaGetPropertyValue), and then follows the value-change and live-region
+// events out of context, as a reader in its own process does, reading the
+// value or the live region's name that each one announces.
+//
+// Usage: windows_reader_client TITLE SECONDS. Prints one line per fact,
+// "what<TAB>text" in UTF-8 (line ends, tabs and backslashes in the text
+// escaped as \n, \t and \\), and ends after SECONDS or when the window goes.
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <oleacc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+HWND watched = nullptr;
+
+std::string utf8_of(const wchar_t* text, size_t length)
+{
+    std::string out;
+    if (length == 0)
+        return out;
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    out.resize(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+void say(const char* what, const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\n')
+            escaped += "\\n";
+        else if (c == '\t')
+            escaped += "\\t";
+        else if (c == '\\')
+            escaped += "\\\\";
+        else
+            escaped += c;
+    }
+    std::printf("%s\t%s\n", what, escaped.c_str());
+    std::fflush(stdout);
+}
+
+// A BSTR answer as text ("(failed 0x...)" when the call failed), freed.
+std::string answer(HRESULT result, BSTR text)
+{
+    if (FAILED(result)) {
+        char failed[32];
+        std::snprintf(failed, sizeof failed, "(failed 0x%08lx)", static_cast<unsigned long>(result));
+        return failed;
+    }
+    std::string out = text ? utf8_of(text, SysStringLen(text)) : "";
+    SysFreeString(text);
+    return out;
+}
+
+VARIANT child_id(LONG id)
+{
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = id;
+    return child;
+}
+
+void read_client_object(HWND window)
+{
+    IAccessible* screen = nullptr;
+    const HRESULT found = AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible,
+                                                     reinterpret_cast<void**>(&screen));
+    if (FAILED(found) || !screen) {
+        say("client", answer(found, nullptr));
+        return;
+    }
+    const VARIANT self = child_id(CHILDID_SELF);
+    BSTR text = nullptr;
+    HRESULT result = screen->get_accName(self, &text);
+    say("name", answer(result, text));
+    VARIANT role, state;
+    VariantInit(&role);
+    VariantInit(&state);
+    result = screen->get_accRole(self, &role);
+    say("role", SUCCEEDED(result) && role.vt == VT_I4 ? std::to_string(role.lVal) : answer(result, nullptr));
+    result = screen->get_accState(self, &state);
+    say("state", SUCCEEDED(result) && state.vt == VT_I4 ? std::to_string(state.lVal) : answer(result, nullptr));
+    text = nullptr;
+    result = screen->get_accValue(self, &text);
+    say("value", answer(result, text));
+    screen->Release();
+}
+
+// UI Automation's client functions, looked up: the compilers' import
+// libraries have none.
+DECLARE_HANDLE(automation_node);
+using node_from_handle_call = HRESULT(WINAPI*)(HWND, automation_node*);
+using property_value_call = HRESULT(WINAPI*)(automation_node, int, VARIANT*);
+using node_release_call = BOOL(WINAPI*)(automation_node);
+
+constexpr int NAME_PROPERTY = 30005;
+constexpr int CONTROL_TYPE_PROPERTY = 30003;
+constexpr int LIVE_SETTING_PROPERTY = 30135;
+
+std::string variant_text(HRESULT result, VARIANT& value)
+{
+    if (FAILED(result))
+        return answer(result, nullptr);
+    std::string out;
+    if (value.vt == VT_BSTR)
+        out = value.bstrVal ? utf8_of(value.bstrVal, SysStringLen(value.bstrVal)) : "";
+    else if (value.vt == VT_I4)
+        out = std::to_string(value.lVal);
+    else
+        out = "(type " + std::to_string(value.vt) + ")";
+    VariantClear(&value);
+    return out;
+}
+
+void read_automation_element(HWND window)
+{
+    HMODULE library = LoadLibraryW(L"uiautomationcore.dll");
+    auto node_from_handle = reinterpret_cast<node_from_handle_call>(
+        reinterpret_cast<void*>(library ? GetProcAddress(library, "UiaNodeFromHandle") : nullptr));
+    auto property_value = reinterpret_cast<property_value_call>(
+        reinterpret_cast<void*>(library ? GetProcAddress(library, "UiaGetPropertyValue") : nullptr));
+    auto node_release = reinterpret_cast<node_release_call>(
+        reinterpret_cast<void*>(library ? GetProcAddress(library, "UiaNodeRelease") : nullptr));
+    if (!node_from_handle || !property_value || !node_release) {
+        say("uia", "(no UI Automation client functions)");
+        return;
+    }
+    automation_node node = nullptr;
+    const HRESULT found = node_from_handle(window, &node);
+    if (FAILED(found) || !node) {
+        say("uia", answer(found, nullptr));
+        return;
+    }
+    const struct {
+        const char* what;
+        int property;
+    } properties[] = {{"uia-name", NAME_PROPERTY},
+                      {"uia-control-type", CONTROL_TYPE_PROPERTY},
+                      {"uia-live-setting", LIVE_SETTING_PROPERTY}};
+    for (const auto& property : properties) {
+        VARIANT value;
+        VariantInit(&value);
+        const HRESULT result = property_value(node, property.property, &value);
+        say(property.what, variant_text(result, value));
+    }
+    node_release(node);
+}
+
+// Out of context: called from this thread's message loop, in this process,
+// for every process's events. Under Wine a hook limited to the game's
+// process (or skipping this one) is given none, so all are taken and the
+// window's own are kept here.
+void CALLBACK event_seen(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    if (window != watched || object != OBJID_CLIENT)
+        return;
+    if (event != EVENT_OBJECT_VALUECHANGE && event != EVENT_OBJECT_LIVEREGIONCHANGED)
+        return;
+    IAccessible* source = nullptr;
+    VARIANT which;
+    VariantInit(&which);
+    const HRESULT found = AccessibleObjectFromEvent(window, static_cast<DWORD>(object), static_cast<DWORD>(child),
+                                                    &source, &which);
+    const char* what = event == EVENT_OBJECT_VALUECHANGE ? "value-change" : "live-region";
+    if (FAILED(found) || !source) {
+        say(what, answer(found, nullptr));
+        return;
+    }
+    BSTR text = nullptr;
+    const HRESULT result = event == EVENT_OBJECT_VALUECHANGE ? source->get_accValue(which, &text)
+                                                             : source->get_accName(which, &text);
+    say(what, answer(result, text));
+    source->Release();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fputs("usage: windows_reader_client TITLE SECONDS\n", stderr);
+        return 2;
+    }
+    // Lines end in '\n' alone, as the test reads them.
+    _setmode(_fileno(stdout), _O_BINARY);
+    wchar_t title[256] = {};
+    MultiByteToWideChar(CP_UTF8, 0, argv[1], -1, title, 255);
+    const DWORD seconds = static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10));
+    const ULONGLONG end = GetTickCount64() + 1000ull * seconds;
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    while (!(watched = FindWindowW(nullptr, title)) && GetTickCount64() < end)
+        Sleep(50);
+    if (!watched) {
+        say("window", "(not found)");
+        return 1;
+    }
+    // The hook first, so that the screen the first question asks for is
+    // seen arriving.
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+                                         event_seen, 0, 0, WINEVENT_OUTOFCONTEXT);
+    if (!hook) {
+        say("hook", "(failed)");
+        return 1;
+    }
+    read_client_object(watched);
+    read_automation_element(watched);
+    say("ready", "");
+    SetTimer(nullptr, 0, 200, nullptr);
+    MSG message;
+    while (GetTickCount64() < end && IsWindow(watched) && GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    UnhookWinEvent(hook);
+    CoUninitialize();
+    return 0;
+}
