@@ -108,6 +108,8 @@ using node_release_call = BOOL(WINAPI*)(automation_node);
 constexpr int NAME_PROPERTY = 30005;
 constexpr int CONTROL_TYPE_PROPERTY = 30003;
 constexpr int LIVE_SETTING_PROPERTY = 30135;
+constexpr int VALUE_PROPERTY = 30045;
+constexpr int VALUE_READ_ONLY_PROPERTY = 30046;
 
 std::string variant_text(HRESULT result, VARIANT& value)
 {
@@ -118,6 +120,8 @@ std::string variant_text(HRESULT result, VARIANT& value)
         out = value.bstrVal ? utf8_of(value.bstrVal, SysStringLen(value.bstrVal)) : "";
     else if (value.vt == VT_I4)
         out = std::to_string(value.lVal);
+    else if (value.vt == VT_BOOL)
+        out = value.boolVal ? "true" : "false";
     else
         out = "(type " + std::to_string(value.vt) + ")";
     VariantClear(&value);
@@ -148,7 +152,9 @@ void read_automation_element(HWND window)
         int property;
     } properties[] = {{"uia-name", NAME_PROPERTY},
                       {"uia-control-type", CONTROL_TYPE_PROPERTY},
-                      {"uia-live-setting", LIVE_SETTING_PROPERTY}};
+                      {"uia-live-setting", LIVE_SETTING_PROPERTY},
+                      {"uia-value", VALUE_PROPERTY},
+                      {"uia-value-read-only", VALUE_READ_ONLY_PROPERTY}};
     for (const auto& property : properties) {
         VARIANT value;
         VariantInit(&value);

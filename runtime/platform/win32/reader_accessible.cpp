@@ -9,7 +9,6 @@
 
 #include <atomic>
 
-#include "runtime/platform/screen_reader.h"
 #include "runtime/platform/win32/reader_state.h"
 
 namespace {
@@ -113,9 +112,7 @@ struct screen_accessible final : IAccessible {
             return S_FALSE;
         if (!is_self(child))
             return E_INVALIDARG;
-        const win32_reader& reader = win32_reader_state();
-        const reader_screen& screen = reader.screen;
-        return text_answer(reader.have_screen ? reader_utf16(screen, 0, reader_length(screen)) : u"", value);
+        return text_answer(win32_reader_text(), value);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override { return nothing(child, out); }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override

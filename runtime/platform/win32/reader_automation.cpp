@@ -1,7 +1,8 @@
 // The screen as a UI Automation element: a provider for the game window
-// with its name, its control type (text, as a terminal's screen is) and a
-// polite live setting, and each change said through UI Automation's
-// notification event. Narrator reads through UI Automation alone.
+// with its name, its control type (text, as a terminal's screen is), a
+// polite live setting and the rows as its read-only value, and each change
+// said through UI Automation's notification event. Narrator reads through
+// UI Automation alone.
 //
 // The system's UI Automation library is looked up when its first client
 // asks: the compilers' import libraries have none, and the notification
@@ -9,20 +10,15 @@
 // Windows and uses what it finds.
 #include <windows.h>
 #include <oleacc.h>
-// Not <uiautomation.h>: its core API header names a parameter `new`,
-// which C++ cannot compile. These two have the interfaces and the ids.
-#include <uiautomationclient.h>
-#include <uiautomationcore.h>
 
 #include <atomic>
 
+#include "runtime/platform/win32/reader_automation.h"
 #include "runtime/platform/win32/reader_state.h"
 
 namespace {
 
 // What the headers lack.
-constexpr CONTROLTYPEID TEXT_CONTROL_TYPE = 50020;  // UIA_TextControlTypeId
-constexpr LONG LIVE_SETTING_POLITE = 1;             // LiveSetting's Polite
 constexpr int NOTIFICATION_KIND_OTHER = 4;          // NotificationKind_Other
 constexpr int NOTIFICATION_PROCESSING_ALL = 2;      // NotificationProcessing_All
 
@@ -82,6 +78,42 @@ bool window_focused()
     return window && GetFocus() == window;
 }
 
+// The value: the screen's rows, as the client object's value is.
+struct screen_value final : value_provider_interface {
+    // Held by UI Automation's stubs. Writers: the window thread and COM's
+    // threads.
+    std::atomic<ULONG> references{1};
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override
+    {
+        if (!out)
+            return E_POINTER;
+        if (id == IID_IUnknown || id == IID_value_provider) {
+            *out = static_cast<value_provider_interface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references; }
+
+    HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR) override { return E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE get_Value(BSTR* value) override
+    {
+        *value = win32_reader_bstr(win32_reader_text());
+        return *value ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* read_only) override
+    {
+        *read_only = TRUE;
+        return S_OK;
+    }
+};
+
+screen_value value;
+
 struct screen_provider final : IRawElementProviderSimple {
     // Held by UI Automation's stubs, which may release from its own
     // threads. Writers: the window thread and COM's threads.
@@ -108,9 +140,13 @@ struct screen_provider final : IRawElementProviderSimple {
         *options = static_cast<ProviderOptions>(ProviderOptions_ServerSideProvider | ProviderOptions_UseComThreading);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID, IUnknown** pattern) override
+    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID id, IUnknown** pattern) override
     {
         *pattern = nullptr;
+        if (id == UIA_ValuePatternId) {
+            *pattern = &value;
+            value.AddRef();
+        }
         return S_OK;
     }
     // A property left empty is the window's own, from the host provider.
@@ -154,6 +190,11 @@ struct screen_provider final : IRawElementProviderSimple {
 screen_provider provider;
 
 }  // namespace
+
+IRawElementProviderSimple* win32_automation_provider()
+{
+    return &provider;
+}
 
 bool win32_automation_answer(HWND window, WPARAM w, LPARAM l, LRESULT& result)
 {

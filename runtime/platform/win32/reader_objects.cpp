@@ -101,6 +101,11 @@ void platform_reader_changed()
     win32_reader_refresh();
 }
 
+std::u16string win32_reader_text()
+{
+    return reader.have_screen ? reader_utf16(reader.screen, 0, reader_length(reader.screen)) : u"";
+}
+
 BSTR win32_reader_bstr(const std::u16string& text)
 {
     static_assert(sizeof(char16_t) == sizeof(OLECHAR));

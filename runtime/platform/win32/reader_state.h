@@ -47,5 +47,9 @@ bool win32_automation_answer(HWND window, WPARAM w, LPARAM l, LRESULT& result);
 // the system has it (Windows 10 1709 on), to clients that listen.
 void win32_automation_notify(const std::u16string& announcement);
 
+// The screen's whole text: its rows with line ends (empty before the
+// first screen).
+std::u16string win32_reader_text();
+
 // A BSTR of UTF-16 text, or nullptr when there is no memory for it.
 BSTR win32_reader_bstr(const std::u16string& text);

@@ -9,10 +9,12 @@
 #include <oleacc.h>
 
 #include <deque>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "runtime/platform/screen_reader.h"
+#include "runtime/platform/win32/reader_automation.h"
 #include "runtime/platform/win32/reader_messages.h"
 
 namespace {
@@ -261,5 +263,39 @@ TEST_F(Win32Reader, AReadersSessionFromItsFirstQuestionThroughTypingErasingAndRo
         waiting.clear();
     }
     EXPECT_EQ(listening_calls, std::vector<bool>{true}) << "the runtime was told more than once";
+
+    // UI Automation's view of the same screen, asked of the provider as
+    // UI Automation would (Wine's UI Automation reads no pattern).
+    IRawElementProviderSimple* provider = win32_automation_provider();
+    VARIANT property;
+    ASSERT_EQ(provider->GetPropertyValue(UIA_NamePropertyId, &property), S_OK);
+    ASSERT_EQ(property.vt, VT_BSTR);
+    EXPECT_EQ(text_of(property.bstrVal), L"Untitled");
+    ASSERT_EQ(provider->GetPropertyValue(UIA_ControlTypePropertyId, &property), S_OK);
+    EXPECT_EQ(property.vt, VT_I4);
+    EXPECT_EQ(property.lVal, TEXT_CONTROL_TYPE);
+    ASSERT_EQ(provider->GetPropertyValue(UIA_LiveSettingPropertyId, &property), S_OK);
+    EXPECT_EQ(property.lVal, LIVE_SETTING_POLITE);
+    ASSERT_EQ(provider->GetPropertyValue(UIA_IsKeyboardFocusablePropertyId, &property), S_OK);
+    EXPECT_EQ(property.vt, VT_BOOL);
+    EXPECT_EQ(property.boolVal, VARIANT_TRUE);
+    // The rest is the window's own, from the host provider.
+    ASSERT_EQ(provider->GetPropertyValue(UIA_AutomationIdPropertyId, &property), S_OK);
+    EXPECT_EQ(property.vt, VT_EMPTY);
+    IUnknown* pattern = nullptr;
+    ASSERT_EQ(provider->GetPatternProvider(UIA_TextPatternId, &pattern), S_OK);
+    EXPECT_EQ(pattern, nullptr);
+    ASSERT_EQ(provider->GetPatternProvider(UIA_ValuePatternId, &pattern), S_OK);
+    ASSERT_NE(pattern, nullptr);
+    value_provider_interface* value = nullptr;
+    ASSERT_EQ(pattern->QueryInterface(IID_value_provider, reinterpret_cast<void**>(&value)), S_OK);
+    ASSERT_EQ(value->get_Value(&text), S_OK);
+    EXPECT_EQ(text_of(text), steps[std::size(steps) - 1].value) << "the value pattern reads the newest screen";
+    BOOL read_only = FALSE;
+    ASSERT_EQ(value->get_IsReadOnly(&read_only), S_OK);
+    EXPECT_TRUE(read_only);
+    EXPECT_EQ(value->SetValue(L"typed"), E_ACCESSDENIED);
+    value->Release();
+    pattern->Release();
     screen->Release();
 }
