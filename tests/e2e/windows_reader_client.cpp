@@ -2,9 +2,11 @@
 // run in the same prefix as the game, it reads the window's client object
 // as MSAA readers do (AccessibleObjectFromWindow: name, role, state,
 // value), its UI Automation element (UiaNodeFromHandle,
-// UiaGetPropertyValue), and then follows the value-change and live-region
-// events out of context, as a reader in its own process does, reading the
-// value or the live region's name that each one announces.
+// UiaGetPropertyValue), and then follows the focus, value-change and
+// live-region events out of context, as a reader in its own process does,
+// reading what each one announces: the focused object's name and role, the
+// value, the live region's name. (Wine 8.0 sends no focus event; Windows
+// sends one whenever the window takes the focus.)
 //
 // Usage: windows_reader_client TITLE SECONDS. Prints one line per fact,
 // "what<TAB>text" in UTF-8 (line ends, tabs and backslashes in the text
@@ -172,22 +174,39 @@ void CALLBACK event_seen(HWINEVENTHOOK, DWORD event, HWND window, LONG object, L
 {
     if (window != watched || object != OBJID_CLIENT)
         return;
-    if (event != EVENT_OBJECT_VALUECHANGE && event != EVENT_OBJECT_LIVEREGIONCHANGED)
+    const char* what = event == EVENT_OBJECT_FOCUS           ? "focus"
+                       : event == EVENT_OBJECT_VALUECHANGE   ? "value-change"
+                       : event == EVENT_OBJECT_LIVEREGIONCHANGED ? "live-region"
+                                                                 : nullptr;
+    if (!what)
         return;
     IAccessible* source = nullptr;
     VARIANT which;
     VariantInit(&which);
     const HRESULT found = AccessibleObjectFromEvent(window, static_cast<DWORD>(object), static_cast<DWORD>(child),
                                                     &source, &which);
-    const char* what = event == EVENT_OBJECT_VALUECHANGE ? "value-change" : "live-region";
     if (FAILED(found) || !source) {
         say(what, answer(found, nullptr));
         return;
     }
+    // Each call before its answer is read: the order of a call's arguments
+    // is the compiler's.
     BSTR text = nullptr;
-    const HRESULT result = event == EVENT_OBJECT_VALUECHANGE ? source->get_accValue(which, &text)
-                                                             : source->get_accName(which, &text);
-    say(what, answer(result, text));
+    if (event == EVENT_OBJECT_VALUECHANGE) {
+        const HRESULT result = source->get_accValue(which, &text);
+        say(what, answer(result, text));
+    } else if (event == EVENT_OBJECT_LIVEREGIONCHANGED) {
+        const HRESULT result = source->get_accName(which, &text);
+        say(what, answer(result, text));
+    } else {
+        // What a reader says on focus: the object's name and role.
+        const HRESULT named = source->get_accName(which, &text);
+        const std::string name = answer(named, text);
+        VARIANT role;
+        VariantInit(&role);
+        const HRESULT result = source->get_accRole(which, &role);
+        say(what, name + ", role " + (SUCCEEDED(result) && role.vt == VT_I4 ? std::to_string(role.lVal) : "?"));
+    }
     source->Release();
 }
 
@@ -214,7 +233,7 @@ int main(int argc, char** argv)
     }
     // The hook first, so that the screen the first question asks for is
     // seen arriving.
-    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
                                          event_seen, 0, 0, WINEVENT_OUTOFCONTEXT);
     if (!hook) {
         say("hook", "(failed)");

@@ -37,6 +37,14 @@ std::vector<heard> lines_of(const std::string& path)
     return lines;
 }
 
+// A row is said up to the caret, which may stand past the prompt's blank.
+std::string without_trailing_blanks(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
 bool has(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -154,7 +162,7 @@ TEST_F(WindowsReader, AClientInThePrefixReadsTheScreenAndHearsWhatEachKeyChanges
         press(step.keys);
         const bool said = eventually([&] {
             return heard_since(mark, [&](const heard& h) {
-                return h.what == "live-region" && (step.said.empty() || h.text == step.said);
+                return h.what == "live-region" && (step.said.empty() || without_trailing_blanks(h.text) == step.said);
             });
         });
         EXPECT_TRUE(said) << "the live region did not say \"" << step.said << "\"";
