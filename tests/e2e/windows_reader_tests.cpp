@@ -54,6 +54,7 @@ struct key_step {
     const char* what;
     std::string keys;        // typed as the fixture types; '\b' is Backspace
     std::string said;        // what a live region must say (anything, when empty)
+    bool said_within;        // ... as part of what it says
     std::string value_has;   // the value a value-change reads then holds this
     std::string value_lacks; // ... and not this
 };
@@ -72,6 +73,7 @@ protected:
         game_kill(client);
         real_x11_test::TearDown();
         std::remove(output.c_str());
+        std::remove(save.c_str());
     }
     void press(const std::string& keys)
     {
@@ -104,10 +106,13 @@ protected:
 
     game_process client;
     std::string output;
+    // The record the session makes, beside dq7.exe.
+    const std::string save = std::string(DQ7_WINDOWS_EXECUTABLE).substr(0, std::string(DQ7_WINDOWS_EXECUTABLE).rfind('/')) + "/rdr";
 };
 
 TEST_F(WindowsReader, AClientInThePrefixReadsTheScreenAndHearsWhatEachKeyChanges)
 {
+    std::remove(save.c_str());
     game = game_start("/", {}, WINE_EXECUTABLE, "", {DQ7_WINDOWS_EXECUTABLE});
     ASSERT_GT(game.pid, 0);
     window = window_find(display, "Untitled", 60000);
@@ -144,17 +149,27 @@ TEST_F(WindowsReader, AClientInThePrefixReadsTheScreenAndHearsWhatEachKeyChanges
     })) << "no value read holds the title screen";
     print_since("first questions", 0);
 
-    // INPUT shows its prompt and "? " on one row, the caret after them.
+    // INPUT shows its prompt and "? " on one row, the caret after them. A
+    // new record, then a round: each key's change is said, the characters
+    // typed at INPUT as themselves, a new prompt or result as its rows (a
+    // number printed with its sign's blank).
     const key_step steps[] = {
-        {"2 (new record): the file name prompt", "2", "enter a filename?", "enter a filename? \\n", ""},
-        {"w typed at the prompt: the letter", "w", "w", "enter a filename? w\\n", ""},
+        {"2 (new record): the file name prompt", "2", "enter a filename?", false, "enter a filename? \\n", ""},
+        {"w typed at the prompt: the letter", "w", "w", false, "enter a filename? w\\n", ""},
         // The line editor writes the blank before it takes the cursor back:
         // a frame may show that halfway, and the change is then said as the
         // row. The value is what must hold.
-        {"Backspace: the letter erased", "\b", "", "enter a filename? \\n", "? w"},
-        {"r typed", "r", "r", "enter a filename? r\\n", ""},
-        {"Enter: the money prompt on the next row", "\r", "enter money amount?",
-         "enter a filename? r\\nenter money amount? ", ""},
+        {"Backspace: the letter erased", "\b", "", false, "enter a filename? \\n", "? w"},
+        {"r typed", "r", "r", false, "enter a filename? r\\n", ""},
+        {"dr and Enter: the money prompt on the next row", "dr\r", "enter money amount?", false,
+         "enter a filename? rdr\\nenter money amount? ", ""},
+        {"100 and Enter: the name prompt", "100\r", "enter your username (up to 20 characters):", true,
+         "enter your username (up to 20 characters):", ""},
+        {"AB and Enter: the main screen with the cash", "AB\r", "total cash: 100 $", true, "total cash: 100 $", ""},
+        {"a (bet all): the stake and the question", "a", "use last numbers?(y/n)", true, "lose:  100 $", ""},
+        {"n: new numbers", "n", "number 1:", true, "guess 7 numbers(0 - 50)", ""},
+        {"seven numbers: the round's draw, what was earned", "1\r2\r3\r4\r5\r6\r7\r", "earned:", true,
+         "earned:", ""},
     };
     for (const key_step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -162,7 +177,9 @@ TEST_F(WindowsReader, AClientInThePrefixReadsTheScreenAndHearsWhatEachKeyChanges
         press(step.keys);
         const bool said = eventually([&] {
             return heard_since(mark, [&](const heard& h) {
-                return h.what == "live-region" && (step.said.empty() || without_trailing_blanks(h.text) == step.said);
+                return h.what == "live-region" &&
+                       (step.said.empty() || without_trailing_blanks(h.text) == step.said ||
+                        (step.said_within && has(h.text, step.said)));
             });
         });
         EXPECT_TRUE(said) << "the live region did not say \"" << step.said << "\"";
