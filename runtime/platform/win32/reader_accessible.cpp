@@ -2,13 +2,11 @@
 // only, named for the window, its value the 25 rows with line ends, and
 // one simple child (the live region) whose name is what the last change
 // said. COM's interfaces are C++ classes with virtual methods, so this one
-// object is one too; it lives as long as the process, so its reference
-// count only answers.
+// object is one too.
 #include <windows.h>
 #include <oleacc.h>
 
-#include <atomic>
-
+#include "runtime/platform/win32/reader_com.h"
 #include "runtime/platform/win32/reader_state.h"
 
 namespace {
@@ -41,25 +39,8 @@ void set_number(VARIANT* out, LONG value)
     out->lVal = value;
 }
 
-struct screen_accessible final : IAccessible {
-    // Readers in other processes hold their references through COM's
-    // stubs, which may release them from COM's own threads. Writer: COM.
-    std::atomic<ULONG> references{1};
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (id == IID_IUnknown || id == IID_IDispatch || id == IID_IAccessible) {
-            *out = static_cast<IAccessible*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
-    ULONG STDMETHODCALLTYPE Release() override { return --references; }
+struct screen_accessible final : reader_com_object<IAccessible> {
+    screen_accessible() : reader_com_object(IID_IAccessible, IID_IDispatch) {}
 
     // Readers call IAccessible itself; late binding by name is not offered.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override

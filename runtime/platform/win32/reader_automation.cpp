@@ -11,9 +11,8 @@
 #include <windows.h>
 #include <oleacc.h>
 
-#include <atomic>
-
 #include "runtime/platform/win32/reader_automation.h"
+#include "runtime/platform/win32/reader_com.h"
 #include "runtime/platform/win32/reader_state.h"
 
 namespace {
@@ -79,25 +78,8 @@ bool window_focused()
 }
 
 // The value: the screen's rows, as the client object's value is.
-struct screen_value final : value_provider_interface {
-    // Held by UI Automation's stubs. Writers: the window thread and COM's
-    // threads.
-    std::atomic<ULONG> references{1};
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (id == IID_IUnknown || id == IID_value_provider) {
-            *out = static_cast<value_provider_interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
-    ULONG STDMETHODCALLTYPE Release() override { return --references; }
+struct screen_value final : reader_com_object<value_provider_interface> {
+    screen_value() : reader_com_object(IID_value_provider, IID_value_provider) {}
 
     HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR) override { return E_ACCESSDENIED; }
     HRESULT STDMETHODCALLTYPE get_Value(BSTR* value) override
@@ -114,25 +96,8 @@ struct screen_value final : value_provider_interface {
 
 screen_value value;
 
-struct screen_provider final : IRawElementProviderSimple {
-    // Held by UI Automation's stubs, which may release from its own
-    // threads. Writers: the window thread and COM's threads.
-    std::atomic<ULONG> references{1};
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (id == IID_IUnknown || id == IID_IRawElementProviderSimple) {
-            *out = static_cast<IRawElementProviderSimple*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
-    ULONG STDMETHODCALLTYPE Release() override { return --references; }
+struct screen_provider final : reader_com_object<IRawElementProviderSimple> {
+    screen_provider() : reader_com_object(IID_IRawElementProviderSimple, IID_IRawElementProviderSimple) {}
 
     // Its calls come through COM, so on the window thread like the rest.
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override
