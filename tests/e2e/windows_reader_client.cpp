@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/accessible_child.h"
+
 namespace {
 
 HWND watched = nullptr;
@@ -65,15 +67,6 @@ std::string answer(HRESULT result, BSTR text)
     return out;
 }
 
-VARIANT child_id(LONG id)
-{
-    VARIANT child;
-    VariantInit(&child);
-    child.vt = VT_I4;
-    child.lVal = id;
-    return child;
-}
-
 void read_client_object(HWND window)
 {
     IAccessible* screen = nullptr;
@@ -83,7 +76,7 @@ void read_client_object(HWND window)
         say("client", answer(found, nullptr));
         return;
     }
-    const VARIANT self = child_id(CHILDID_SELF);
+    const VARIANT self = accessible_child(CHILDID_SELF);
     BSTR text = nullptr;
     HRESULT result = screen->get_accName(self, &text);
     say("name", answer(result, text));

@@ -16,6 +16,7 @@
 #include "runtime/platform/screen_reader.h"
 #include "runtime/platform/win32/reader_automation.h"
 #include "runtime/platform/win32/reader_messages.h"
+#include "tests/accessible_child.h"
 
 namespace {
 
@@ -70,15 +71,6 @@ std::wstring text_of(BSTR text)
         copy.assign(text, text + SysStringLen(text));
     SysFreeString(text);
     return copy;
-}
-
-VARIANT child_id(LONG id)
-{
-    VARIANT child;
-    VariantInit(&child);
-    child.vt = VT_I4;
-    child.lVal = id;
-    return child;
 }
 
 // A screen of 25 rows, the given ones on top, the caret where it is.
@@ -192,7 +184,7 @@ TEST_F(Win32Reader, AReadersSessionFromItsFirstQuestionThroughTypingErasingAndRo
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(listening_calls, std::vector<bool>{true}) << "the first question must make the runtime listen";
 
-    const VARIANT self = child_id(CHILDID_SELF), live = child_id(1);
+    const VARIANT self = accessible_child(CHILDID_SELF), live = accessible_child(1);
     BSTR text = nullptr;
     ASSERT_EQ(screen->get_accName(self, &text), S_OK);
     EXPECT_EQ(text_of(text), L"Untitled");
