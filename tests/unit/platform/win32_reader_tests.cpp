@@ -197,6 +197,20 @@ TEST_F(Win32Reader, AReadersSessionFromItsFirstQuestionThroughTypingErasingAndRo
     ASSERT_EQ(screen->get_accState(self, &state), S_OK);
     EXPECT_EQ(state.lVal & (STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_READONLY),
               STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_READONLY);
+    EXPECT_EQ(state.lVal & STATE_SYSTEM_FOCUSED, 0) << "focused before the window has the focus";
+    VARIANT focused;
+    EXPECT_EQ(screen->get_accFocus(&focused), S_FALSE);
+    // The window takes the focus: the screen is the focused object.
+    ShowWindow(window, SW_SHOW);
+    SetFocus(window);
+    ASSERT_EQ(GetFocus(), window);
+    ASSERT_EQ(screen->get_accState(self, &state), S_OK);
+    EXPECT_EQ(state.lVal & STATE_SYSTEM_FOCUSED, STATE_SYSTEM_FOCUSED);
+    ASSERT_EQ(screen->get_accFocus(&focused), S_OK);
+    EXPECT_EQ(focused.vt, VT_I4);
+    EXPECT_EQ(focused.lVal, CHILDID_SELF);
+    ASSERT_EQ(screen->get_accState(live, &state), S_OK);
+    EXPECT_EQ(state.lVal, STATE_SYSTEM_READONLY) << "the live region is only read";
     LONG children = 0;
     ASSERT_EQ(screen->get_accChildCount(&children), S_OK);
     EXPECT_EQ(children, 1);
