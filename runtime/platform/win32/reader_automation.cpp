@@ -94,7 +94,7 @@ struct screen_value final : reader_com_object<value_provider_interface> {
     }
 };
 
-screen_value value;
+screen_value rows_value;
 
 struct screen_provider final : reader_com_object<IRawElementProviderSimple> {
     screen_provider() : reader_com_object(IID_IRawElementProviderSimple, IID_IRawElementProviderSimple) {}
@@ -109,8 +109,8 @@ struct screen_provider final : reader_com_object<IRawElementProviderSimple> {
     {
         *pattern = nullptr;
         if (id == UIA_ValuePatternId) {
-            *pattern = &value;
-            value.AddRef();
+            *pattern = &rows_value;
+            rows_value.AddRef();
         }
         return S_OK;
     }

@@ -70,7 +70,9 @@ bool win32_reader_answer(HWND window, WPARAM w, LPARAM l, LRESULT& result)
     return true;
 }
 
-void win32_reader_refresh()
+// Takes the runtime's newest screen, if a new one came, and tells the
+// readers what changed: the value changed, and the live region's new name.
+void platform_reader_changed()
 {
     if (!reader.listening)
         return;
@@ -94,11 +96,6 @@ void win32_reader_refresh()
     reader.announcement = std::move(said);
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, reader.window, OBJID_CLIENT, READER_LIVE_REGION_CHILD);
     win32_automation_notify(reader.announcement);
-}
-
-void platform_reader_changed()
-{
-    win32_reader_refresh();
 }
 
 std::u16string win32_reader_text()

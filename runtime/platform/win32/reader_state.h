@@ -18,7 +18,7 @@ struct win32_reader {
     std::u16string title;            // the window's name, as readers say it
     HWND window = nullptr;           // the game window, known from the first question a reader asked
     bool listening = false;          // a reader asked: the runtime gives the frames their text
-    bool have_screen = false;        // a screen was taken since
+    bool have_screen = false;        // a screen has been taken
     reader_screen screen;            // the newest screen taken
     std::u16string announcement;     // the live region's name: what the last change said
     IAccessible* window_object = nullptr;  // the standard window object, the screen's parent
@@ -26,10 +26,6 @@ struct win32_reader {
 
 // The one record; window thread only.
 win32_reader& win32_reader_state();
-
-// Takes the runtime's newest screen, if a new one came, and tells the
-// readers what changed: the value changed, and the live region's new name.
-void win32_reader_refresh();
 
 // The screen as an IAccessible (reader_accessible.cpp): the client object
 // of the game window, with one simple child, the live region. Lives as
