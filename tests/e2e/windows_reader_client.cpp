@@ -5,10 +5,12 @@
 // UiaGetPropertyValue), and then follows the focus, value-change and
 // live-region events out of context, as a reader in its own process does,
 // reading what each one announces: the focused object's name and role, the
-// value, the live region's name. (Wine 8.0 sends no focus event; Windows
-// sends one whenever the window takes the focus.)
+// value, the live region's name. (Wine 8.0 sends no focus event of its
+// own when a window takes the focus; Windows does.)
 //
-// Usage: windows_reader_client TITLE SECONDS. Prints one line per fact,
+// Usage: windows_reader_client TITLE SECONDS [--says-it-runs]. With the
+// option it tells the system that a screen reader runs (as readers do,
+// SPI_SETSCREENREADER) until it ends. Prints one line per fact,
 // "what<TAB>text" in UTF-8 (line ends, tabs and backslashes in the text
 // escaped as \n, \t and \\), and ends after SECONDS or when the window goes.
 #include <windows.h>
@@ -18,6 +20,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "tests/accessible_child.h"
@@ -25,6 +29,7 @@
 namespace {
 
 HWND watched = nullptr;
+wchar_t title[256] = {};  // the watched window's, until it is found
 
 std::string utf8_of(const wchar_t* text, size_t length)
 {
@@ -165,6 +170,10 @@ void read_automation_element(HWND window)
 // window's own are kept here.
 void CALLBACK event_seen(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
 {
+    // A window that announces itself before it was looked for.
+    wchar_t name[256] = {};
+    if (!watched && window && GetWindowTextW(window, name, 255) && std::wcscmp(name, title) == 0)
+        watched = window;
     if (window != watched || object != OBJID_CLIENT)
         return;
     const char* what = event == EVENT_OBJECT_FOCUS           ? "focus"
@@ -203,43 +212,57 @@ void CALLBACK event_seen(HWINEVENTHOOK, DWORD event, HWND window, LONG object, L
     source->Release();
 }
 
+// Serves the hook's events for up to `ms`.
+void serve(DWORD ms)
+{
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fputs("usage: windows_reader_client TITLE SECONDS\n", stderr);
+        std::fputs("usage: windows_reader_client TITLE SECONDS [--says-it-runs]\n", stderr);
         return 2;
     }
     // Lines end in '\n' alone, as the test reads them.
     _setmode(_fileno(stdout), _O_BINARY);
-    wchar_t title[256] = {};
     MultiByteToWideChar(CP_UTF8, 0, argv[1], -1, title, 255);
     const DWORD seconds = static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10));
+    // As screen readers do, it may tell the system that one runs, for the
+    // programs that start after it.
+    const bool says_it_runs = argc > 3 && std::strcmp(argv[3], "--says-it-runs") == 0;
     const ULONGLONG end = GetTickCount64() + 1000ull * seconds;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    while (!(watched = FindWindowW(nullptr, title)) && GetTickCount64() < end)
-        Sleep(50);
-    if (!watched) {
-        say("window", "(not found)");
-        return 1;
-    }
-    // The hook first, so that the screen the first question asks for is
-    // seen arriving.
+    if (says_it_runs)
+        SystemParametersInfoW(SPI_SETSCREENREADER, TRUE, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+    // The hook first, so that what a window says as it starts, and the
+    // screen the first question asks for, are seen arriving.
     HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
                                          event_seen, 0, 0, WINEVENT_OUTOFCONTEXT);
     if (!hook) {
         say("hook", "(failed)");
         return 1;
     }
-    read_client_object(watched);
-    read_automation_element(watched);
-    say("ready", "");
-    SetTimer(nullptr, 0, 200, nullptr);
-    MSG message;
-    while (GetTickCount64() < end && IsWindow(watched) && GetMessageW(&message, nullptr, 0, 0) > 0)
-        DispatchMessageW(&message);
+    say("hooked", "");
+    while (!watched && !(watched = FindWindowW(nullptr, title)) && GetTickCount64() < end)
+        serve(50);
+    if (watched) {
+        read_client_object(watched);
+        read_automation_element(watched);
+        say("ready", "");
+        while (GetTickCount64() < end && IsWindow(watched))
+            serve(200);
+    } else {
+        say("window", "(not found)");
+    }
     UnhookWinEvent(hook);
+    if (says_it_runs)
+        SystemParametersInfoW(SPI_SETSCREENREADER, FALSE, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
     CoUninitialize();
-    return 0;
+    return watched ? 0 : 1;
 }

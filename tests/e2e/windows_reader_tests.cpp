@@ -70,7 +70,12 @@ protected:
     }
     void TearDown() override
     {
-        game_kill(client);
+        // The game first: the client then ends by itself, and takes back
+        // what it told the system.
+        game_kill(game);
+        int status = 0;
+        if (client.pid > 0 && !game_wait(client, 10000, status))
+            game_kill(client);
         real_x11_test::TearDown();
         std::remove(output.c_str());
         std::remove(save.c_str());
@@ -192,4 +197,29 @@ TEST_F(WindowsReader, AClientInThePrefixReadsTheScreenAndHearsWhatEachKeyChanges
         EXPECT_TRUE(value) << "no value change read \"" << step.value_has << "\"";
         print_since(step.what, mark);
     }
+}
+
+// A reader that runs before the game starts asks for the window's object
+// as the window takes the focus, before the game answers for its screen.
+// Where the system says a reader runs, the game tells it of the focus
+// once more when its screen is there, and the reader finds it.
+TEST_F(WindowsReader, AReaderRunningBeforeTheGameStartsIsToldOfTheScreen)
+{
+    client = game_start("/", {}, WINE_EXECUTABLE, output, {WINDOWS_READER_CLIENT, "Untitled", "240", "--says-it-runs"});
+    ASSERT_GT(client.pid, 0);
+    ASSERT_TRUE(eventually([&] { return heard_since(0, [](const heard& h) { return h.what == "hooked"; }); }, 60000))
+        << "the reader's client did not start";
+    game = game_start("/", {}, WINE_EXECUTABLE, "", {DQ7_WINDOWS_EXECUTABLE});
+    ASSERT_GT(game.pid, 0);
+    window = window_find(display, "Untitled", 60000);
+    ASSERT_NE(window, 0u) << "no window titled Untitled appeared";
+    EXPECT_TRUE(eventually([&] {
+        return heard_since(0, [](const heard& h) { return h.what == "focus" && h.text == "Untitled, role 42"; });
+    })) << "no focus event led the reader to the screen";
+    EXPECT_TRUE(eventually([&] {
+        return heard_since(0, [](const heard& h) {
+            return h.what == "value-change" && has(h.text, "1 - load save play data");
+        });
+    })) << "the title screen never reached the reader";
+    print_since("a reader running before the game starts", 0);
 }

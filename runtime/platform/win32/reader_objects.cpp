@@ -33,6 +33,15 @@ void platform_reader_start(const reader_source& source, const char* title)
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     reader.source = source;
     reader.title = code_page_to_utf16(title ? title : "");
+    // A reader that runs already asked for the window's client object when
+    // the window took the focus, before this procedure answered: the
+    // system's plain object, which it may keep. Told of the focus again, it
+    // asks once more and finds the screen. Readers say they run with
+    // SPI_SETSCREENREADER; with none, nothing is sent.
+    BOOL reader_runs = FALSE;
+    const HWND focused = GetFocus();
+    if (focused && SystemParametersInfoW(SPI_GETSCREENREADER, 0, &reader_runs, 0) && reader_runs)
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, focused, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // The first question for the screen is how the game learns that a reader
