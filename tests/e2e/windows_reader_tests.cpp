@@ -112,7 +112,8 @@ protected:
     game_process client;
     std::string output;
     // The record the session makes, beside dq7.exe.
-    const std::string save = std::string(DQ7_WINDOWS_EXECUTABLE).substr(0, std::string(DQ7_WINDOWS_EXECUTABLE).rfind('/')) + "/rdr";
+    const std::string executable = DQ7_WINDOWS_EXECUTABLE;
+    const std::string save = executable.substr(0, executable.rfind('/')) + "/rdr";
 };
 
 TEST_F(WindowsReader, AClientInThePrefixReadsTheScreenAndHearsWhatEachKeyChanges)
@@ -205,7 +206,8 @@ TEST_F(WindowsReader, AClientInThePrefixReadsTheScreenAndHearsWhatEachKeyChanges
 // once more when its screen is there, and the reader finds it.
 TEST_F(WindowsReader, AReaderRunningBeforeTheGameStartsIsToldOfTheScreen)
 {
-    client = game_start("/", {}, WINE_EXECUTABLE, output, {WINDOWS_READER_CLIENT, "Untitled", "240", "--says-it-runs"});
+    client = game_start("/", {}, WINE_EXECUTABLE, output,
+                        {WINDOWS_READER_CLIENT, "Untitled", "240", "--says-it-runs"});
     ASSERT_GT(client.pid, 0);
     ASSERT_TRUE(eventually([&] { return heard_since(0, [](const heard& h) { return h.what == "hooked"; }); }, 60000))
         << "the reader's client did not start";
@@ -221,5 +223,8 @@ TEST_F(WindowsReader, AReaderRunningBeforeTheGameStartsIsToldOfTheScreen)
             return h.what == "value-change" && has(h.text, "1 - load save play data");
         });
     })) << "the title screen never reached the reader";
+    // Its own questions answered too, the client waits for events: the
+    // game can go.
+    EXPECT_TRUE(eventually([&] { return heard_since(0, [](const heard& h) { return h.what == "ready"; }); }));
     print_since("a reader running before the game starts", 0);
 }

@@ -251,7 +251,8 @@ TEST_F(Win32Reader, AReadersSessionFromItsFirstQuestionThroughTypingErasingAndRo
          value_of({L"enter a filename", L"?"}), true, true, L"w"},
         {"the code page's characters as the glyphs show them",
          {{screen_of({"M\x81ller \xC4\xC4 \x9C", "\x01"}, 2, 0), rows_changed({0, 1})}},
-         value_of({L"M\u00FCller \u2500\u2500 \u00A3", L"\u263A"}), true, true, L"M\u00FCller \u2500\u2500 \u00A3\n\u263A"},
+         value_of({L"M\u00FCller \u2500\u2500 \u00A3", L"\u263A"}), true, true,
+         L"M\u00FCller \u2500\u2500 \u00A3\n\u263A"},
     };
     for (const session_step& step : steps) {
         SCOPED_TRACE(step.what);
