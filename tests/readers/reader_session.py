@@ -50,10 +50,15 @@ AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 ORCA_PYTHON = "/usr/bin/python3"
 
 # Orca's own start, as its launcher does it but without the check for other
-# processes named orca (see above). argv[1] is the settings folder.
+# processes named orca (see above). argv[1] is the settings folder, argv[2]
+# (when given) a file for Orca's debugging output.
 ORCA_START = textwrap.dedent("""\
     import sys
-    from orca import orca
+    from orca import debug, orca
+    if len(sys.argv) > 2:
+        debug.debugLevel = debug.LEVEL_ALL
+        debug.eventDebugLevel = debug.LEVEL_ALL
+        debug.debugFile = open(sys.argv[2], "w")
     manager = orca.getSettingsManager()
     manager.activate(sys.argv[1], {})
     sys.path.insert(0, manager.getPrefsDir())
@@ -191,6 +196,8 @@ class ReaderSession:
             self._wait_for(lambda: os.path.exists(socket), "speech-dispatcher's socket")
 
             argv = [ORCA_PYTHON, "-c", ORCA_START, _orca_settings(self.folder)]
+            if self.orca_debug:
+                argv.append(os.path.join(self.folder, "orca-debug.txt"))
             self._start("orca", argv, stdout=log, stderr=log)
             # Orca is ready when it says so (its start message).
             self._wait_for(lambda: self.lines(), "Orca's first words", 30)
@@ -319,8 +326,9 @@ def main():
                                      "standard input ends or SIGTERM.")
     parser.add_argument("--display", default=os.environ.get("DISPLAY"), required="DISPLAY" not in os.environ)
     parser.add_argument("--folder", required=True)
+    parser.add_argument("--orca-debug", action="store_true", help="Orca's debugging output into FOLDER/orca-debug.txt")
     args = parser.parse_args()
-    session = ReaderSession(args.display, args.folder)
+    session = ReaderSession(args.display, args.folder, orca_debug=args.orca_debug)
 
     def ask_to_stop(*_):
         raise KeyboardInterrupt

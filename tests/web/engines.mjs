@@ -383,7 +383,7 @@ async function firefoxStart({ webAssembly = true, sharedArrayBuffer = true, lanH
 
 // An X server of the browser's own: the next free display, told back by
 // Xvfb itself.
-async function xvfbStart() {
+export async function xvfbStart() {
     const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1100x24', '-nolisten', 'tcp'],
                         { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
     endsWithThisProcess(child);
