@@ -176,5 +176,26 @@ test('with Orca, the game\'s screen takes the keys and each change is spoken onc
             JSON.stringify(await page.evaluate(() => document.getElementById('screen-said').textContent))})`);
         assert.equal(times(heard, spoken), 1, `after ${key}, ${spoken} once in ${JSON.stringify(heard)}`);
     }
+
+    // The rest of the page by the reader's usual keys: Shift+Tab leaves
+    // the screen for the key bar's button (Orca back in browse mode), the
+    // headings come with Orca's H, and under the Screen text heading the
+    // rows read with the arrow keys, the screen as it is now (the name's
+    // prompt alone on a cleared screen).
+    const steps = [
+        { key: 'shift+Tab', spoken: /^Key bar/ },
+        { key: 'h', spoken: /^Records heading level 2/ },
+        { key: 'h', spoken: /^Screen text heading level 2/ },
+        { key: 'Down', spoken: /^enter your username \(up to 20 characters\):$/ },
+    ];
+    for (const { key, spoken } of steps) {
+        mark = session.lines().length;
+        xdotool('key', key);
+        const heard = await heardSince(mark);
+        t.diagnostic(`Orca after ${key}: ${JSON.stringify(heard)}`);
+        assert.equal(times(heard, spoken), 1, `after ${key}, ${spoken} once in ${JSON.stringify(heard)}`);
+    }
+    // Those keys were the reader's: the game saw none of them.
+    assert.equal((await screenRows(page))[0], 'enter your username (up to 20 characters):');
     await page.close();
 });
