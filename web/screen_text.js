@@ -34,9 +34,10 @@ export function textRow(row, rows, codes) {
 }
 
 // What a change of the screen says (the text written at the caret, the
-// erased characters, or the changed rows, a line each): the live region's whole text, replaced. A reader
-// hears the text inserted, as it does for any live region whose text
-// changes; it may drop a text that is the same as the one before.
+// erased characters, or the changed rows, a line each): the live region's
+// whole text, replaced. A reader hears the text inserted, as it does for
+// any live region whose text changes; Orca drops a text that is the same
+// as the one before it.
 export function readerSays(text) {
     page.screenSaid.textContent = text;
 }

@@ -17,9 +17,10 @@ a player's own reader on the same machine may well have. The session runs
 Orca's module in a process that keeps its python3 name, so it neither
 trips on nor trips up another Orca.
 
-Every process carries the session's token in its environment; stop() ends
-them all (the process group first, then any that left it, found by the
-token) and says which, if any, would not end.
+Every process carries the session's token in its environment (so does
+whatever the test starts with `session.env`); stop() ends them all (the
+process group first, then any that left it, found by the token) and says
+which, if any, would not end.
 
 Used from Python:
 
@@ -104,8 +105,8 @@ def _speechd_config(folder, spoken):
 
 
 def _orca_settings(folder):
-    """Orca's settings folder, with speech through speech-dispatcher and
-    nothing that waits on a person (no tutorial, no start-up greeting)."""
+    """Orca's settings folder: empty, so that Orca writes its defaults there
+    (speech through speech-dispatcher) and reads no player's settings."""
     prefs = os.path.join(folder, "orca")
     os.makedirs(prefs, exist_ok=True)
     return prefs
@@ -141,7 +142,7 @@ class ReaderSession:
     # test starts in it.
     def _environment(self):
         env = {key: value for key, value in os.environ.items()
-               if not key.startswith(("DBUS_", "AT_SPI", "XDG_", "SPEECHD_", "WAYLAND"))}
+               if not key.startswith(("DBUS_", "AT_SPI", "XDG_", "SPEECHD_", "WAYLAND", "NO_AT_BRIDGE"))}
         runtime = os.path.join(self.folder, "runtime")
         home = os.path.join(self.folder, "home")
         for place in (runtime, home):
@@ -155,7 +156,6 @@ class ReaderSession:
             "XDG_CACHE_HOME": os.path.join(home, ".cache"),
             "XDG_SESSION_TYPE": "x11",
             "GSETTINGS_BACKEND": "memory",
-            "NO_AT_BRIDGE": "0",
             "GTK_A11Y": "atspi",
             "LANG": "C.UTF-8",
             "DQ7_READER_SESSION": self.token,

@@ -2,9 +2,9 @@
 // beside the canvas for a reader's own reading commands (textRow); here
 // each change of the screen becomes what a reader should say for it (the
 // text written at the caret, the erased characters, or the changed rows;
-// not the typed key, which the reader echoes), which the page puts in its live
-// region, so that a change is spoken once, as a terminal's would be. A
-// page cannot know whether a reader is there, so it listens from the
+// not the typed key, which the reader echoes), which the page puts in its
+// live region, so that a change is spoken once, as a terminal's would be.
+// A page cannot know whether a reader is there, so it listens from the
 // start, as long as there is a page (not under Node).
 #include "runtime/platform/screen_reader.h"
 
