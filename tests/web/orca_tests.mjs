@@ -138,21 +138,23 @@ const KEYS = [
     { key: 'Return', screen: /^enter your username/, spoken: /enter your username/ },
 ];
 
-test('with Orca, the game\'s screen takes the keys and each change is spoken once', async (t) => {
+// The game opened in a new tab, with the screen focused in Orca's focus
+// mode, as a player finds it: {page, heard (what Orca said on the way)}.
+// The screen has the focus from the start. Orca goes to the mode where
+// keys reach it when that focus comes after it has taken in the loaded
+// page; when the focus comes first, Orca reads the page from the top at
+// its load and stays in browse mode, and the player goes to the screen as
+// to any field: Shift+Tab leaves it, Tab comes back.
+async function gameWithOrca(t) {
     const page = await browser.newPage();
     let mark = session.lines().length;
     await page.goto(server.url);
     browserWindowFocus();
     await eventually(async () => (await screenRows(page))[2] === '2 - new save play data', 'no title screen', 30000);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
-    const atLoad = await heardSince(mark, 2500);
-    t.diagnostic(`Orca at the page's load: ${JSON.stringify(atLoad)}`);
-    // The screen has the focus from the start. Orca goes to the mode where
-    // keys reach it when that focus comes after it has taken in the loaded
-    // page; when the focus comes first, Orca reads the page from the top
-    // at its load and stays in browse mode, and the player goes to the
-    // screen as to any field: Shift+Tab leaves it, Tab comes back.
-    if (!atLoad.includes('Focus mode')) {
+    const heard = await heardSince(mark, 2500);
+    t.diagnostic(`Orca at the page's load: ${JSON.stringify(heard)}`);
+    if (!heard.includes('Focus mode')) {
         mark = session.lines().length;
         xdotool('key', 'shift+Tab');
         await eventually(() => page.evaluate(() => document.activeElement.id !== 'screen'), 'Shift+Tab stayed');
@@ -161,11 +163,17 @@ test('with Orca, the game\'s screen takes the keys and each change is spoken onc
         const back = await heardSince(mark);
         t.diagnostic(`Orca, the screen left and focused again: ${JSON.stringify(back)}`);
         assert.ok(back.includes('Focus mode'), JSON.stringify(back));
-        atLoad.push(...back);
+        heard.push(...back);
     }
+    return { page, heard };
+}
+
+test('with Orca, the game\'s screen takes the keys and each change is spoken once', async (t) => {
+    const { page, heard: atLoad } = await gameWithOrca(t);
     // The screen's name, when said, comes without its text: no description
     // holds it.
     assert.equal(times(atLoad, /game screen.*new save play data/), 0, JSON.stringify(atLoad));
+    let mark;
     for (const { key, screen, spoken } of KEYS) {
         mark = session.lines().length;
         xdotool('key', key);
@@ -197,5 +205,26 @@ test('with Orca, the game\'s screen takes the keys and each change is spoken onc
     }
     // Those keys were the reader's: the game saw none of them.
     assert.equal((await screenRows(page))[0], 'enter your username (up to 20 characters):');
+    await page.close();
+});
+
+test('with Orca, the error dialog is read: its caption, its text and the button that has the focus', async (t) => {
+    const { page } = await gameWithOrca(t);
+    xdotool('key', '1');
+    await eventually(async () => (await screenRows(page)).some((row) => /^enter file name/.test(row)),
+                     'no file name prompt').catch(async (error) => {
+        throw new Error(`${error.message}: ${JSON.stringify((await screenRows(page)).slice(0, 4))}, ` +
+                        `Orca: ${JSON.stringify(session.lines().slice(-6))}`);
+    });
+    const mark = session.lines().length;
+    xdotool('type', '--delay', '60', 'nofolder/rec');
+    xdotool('key', 'Return');
+    await eventually(() => page.evaluate(() => document.getElementById('message-box').open), 'no dialog');
+    const heard = await heardSince(mark, 2500);
+    t.diagnostic(`Orca, the file name typed and the dialog: ${JSON.stringify(heard)}`);
+    const after = heard.slice(heard.findIndex((line) => /^return\s*$/.test(line)));
+    assert.equal(times(after, /Unhandled Error #76/), 1, JSON.stringify(after));
+    assert.equal(times(after, /Path not found/), 1, JSON.stringify(after));
+    assert.ok(after.some((line) => /^Yes\b/.test(line) || /\bYes push button/.test(line)), JSON.stringify(after));
     await page.close();
 });
