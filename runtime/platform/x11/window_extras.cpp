@@ -84,7 +84,9 @@ bool platform_window_copy_area(int32_t x, int32_t y, int32_t width, int32_t heig
 
 // A player who starts the game from a shell with no X display gets one line
 // saying so and what to set, since the window that would have shown
-// anything never comes.
+// anything never comes. The line names no command to start again with: the
+// game may have been started as `dq7`, by its full path, by the play
+// script or from the menu, and only the player knows which.
 void platform_window_library_failed(const char* format, va_list args)
 {
     static const char no_display[] = "failed to open display";
@@ -92,10 +94,10 @@ void platform_window_library_failed(const char* format, va_list args)
         const char* name = va_arg(args, const char*);
         if (name && *name)
             std::fprintf(stderr, "dq7: no X display could be opened at DISPLAY=%s; set DISPLAY to a running X "
-                                 "display (e.g. DISPLAY=:0 dq7)\n", name);
+                                 "display (such as :0) and start the game again\n", name);
         else
             std::fputs("dq7: no X display could be opened: DISPLAY is not set; set it to a running X display "
-                       "(e.g. DISPLAY=:0 dq7)\n", stderr);
+                       "(such as :0) and start the game again\n", stderr);
         platform_process_exit(1);
     }
     std::fputs("dq7: ", stderr);
