@@ -15,7 +15,8 @@ export const page = {
     status: document.getElementById('status'),
     ended: document.getElementById('ended'),
     screenText: document.getElementById('screen-text'),
-    rows: [],              // the text rows' elements
+    rows: [],              // the text rows' elements, as many as the screen's rows
+    screenSaid: document.getElementById('screen-said'), // the live region (screen_text.js)
     codePage: [],          // the character each code's glyph shows (screen_text.js)
     dialog: document.getElementById('message-box'),
     dialogAnswer: 0,       // where the waiting thread expects the answer; 0 when none

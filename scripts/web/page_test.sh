@@ -35,4 +35,4 @@ cmake --build build --target dq7 screen_cells
 # file's window may cover it in the capture.
 node --test --test-concurrency=1 tests/web/page_tests.mjs tests/web/storage_tests.mjs tests/web/phone_tests.mjs tests/web/offline_tests.mjs \
   tests/web/a11y_tests.mjs tests/web/single_tests.mjs tests/web/engine_tests.mjs tests/web/engine_page_tests.mjs \
-  tests/web/support_tests.mjs tests/web/keyboard_tests.mjs
+  tests/web/support_tests.mjs tests/web/keyboard_tests.mjs tests/web/reader_tree_tests.mjs tests/web/orca_tests.mjs

@@ -17,9 +17,10 @@ a player's own reader on the same machine may well have. The session runs
 Orca's module in a process that keeps its python3 name, so it neither
 trips on nor trips up another Orca.
 
-Every process carries the session's token in its environment; stop() ends
-them all (the process group first, then any that left it, found by the
-token) and says which, if any, would not end.
+Every process carries the session's token in its environment (so does
+whatever the test starts with `session.env`); stop() ends them all (the
+process group first, then any that left it, found by the token) and says
+which, if any, would not end.
 
 Used from Python:
 
@@ -50,10 +51,15 @@ AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 ORCA_PYTHON = "/usr/bin/python3"
 
 # Orca's own start, as its launcher does it but without the check for other
-# processes named orca (see above). argv[1] is the settings folder.
+# processes named orca (see above). argv[1] is the settings folder, argv[2]
+# (when given) a file for Orca's debugging output.
 ORCA_START = textwrap.dedent("""\
     import sys
-    from orca import orca
+    from orca import debug, orca
+    if len(sys.argv) > 2:
+        debug.debugLevel = debug.LEVEL_ALL
+        debug.eventDebugLevel = debug.LEVEL_ALL
+        debug.debugFile = open(sys.argv[2], "w")
     manager = orca.getSettingsManager()
     manager.activate(sys.argv[1], {})
     sys.path.insert(0, manager.getPrefsDir())
@@ -99,8 +105,8 @@ def _speechd_config(folder, spoken):
 
 
 def _orca_settings(folder):
-    """Orca's settings folder, with speech through speech-dispatcher and
-    nothing that waits on a person (no tutorial, no start-up greeting)."""
+    """Orca's settings folder: empty, so that Orca writes its defaults there
+    (speech through speech-dispatcher) and reads no player's settings."""
     prefs = os.path.join(folder, "orca")
     os.makedirs(prefs, exist_ok=True)
     return prefs
@@ -136,7 +142,7 @@ class ReaderSession:
     # test starts in it.
     def _environment(self):
         env = {key: value for key, value in os.environ.items()
-               if not key.startswith(("DBUS_", "AT_SPI", "XDG_", "SPEECHD_", "WAYLAND"))}
+               if not key.startswith(("DBUS_", "AT_SPI", "XDG_", "SPEECHD_", "WAYLAND", "NO_AT_BRIDGE"))}
         runtime = os.path.join(self.folder, "runtime")
         home = os.path.join(self.folder, "home")
         for place in (runtime, home):
@@ -150,7 +156,6 @@ class ReaderSession:
             "XDG_CACHE_HOME": os.path.join(home, ".cache"),
             "XDG_SESSION_TYPE": "x11",
             "GSETTINGS_BACKEND": "memory",
-            "NO_AT_BRIDGE": "0",
             "GTK_A11Y": "atspi",
             "LANG": "C.UTF-8",
             "DQ7_READER_SESSION": self.token,
@@ -191,6 +196,8 @@ class ReaderSession:
             self._wait_for(lambda: os.path.exists(socket), "speech-dispatcher's socket")
 
             argv = [ORCA_PYTHON, "-c", ORCA_START, _orca_settings(self.folder)]
+            if self.orca_debug:
+                argv.append(os.path.join(self.folder, "orca-debug.txt"))
             self._start("orca", argv, stdout=log, stderr=log)
             # Orca is ready when it says so (its start message).
             self._wait_for(lambda: self.lines(), "Orca's first words", 30)
@@ -319,8 +326,9 @@ def main():
                                      "standard input ends or SIGTERM.")
     parser.add_argument("--display", default=os.environ.get("DISPLAY"), required="DISPLAY" not in os.environ)
     parser.add_argument("--folder", required=True)
+    parser.add_argument("--orca-debug", action="store_true", help="Orca's debugging output into FOLDER/orca-debug.txt")
     args = parser.parse_args()
-    session = ReaderSession(args.display, args.folder)
+    session = ReaderSession(args.display, args.folder, orca_debug=args.orca_debug)
 
     def ask_to_stop(*_):
         raise KeyboardInterrupt
