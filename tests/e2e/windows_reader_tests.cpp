@@ -57,6 +57,9 @@ struct key_step {
     bool said_within;        // ... as part of what it says
     std::string value_has;   // the value a value-change reads then holds this
     std::string value_lacks; // ... and not this
+    // A typed key's echo: the reader says the key itself, so the live
+    // region says nothing new.
+    bool echo_only = false;
 };
 
 }  // namespace
@@ -156,17 +159,17 @@ TEST_F(WindowsReader, AClientInThePrefixReadsTheScreenAndHearsWhatEachKeyChanges
     print_since("first questions", 0);
 
     // INPUT shows its prompt and "? " on one row, the caret after them. A
-    // new record, then a round: each key's change is said, the characters
-    // typed at INPUT as themselves, a new prompt or result as its rows (a
+    // new record, then a round: each key's change is said, but for a typed
+    // character, which the reader echoes itself (the value holds it); an
+    // erased character as itself, a new prompt or result as its rows (a
     // number printed with its sign's blank).
     const key_step steps[] = {
         {"2 (new record): the file name prompt", "2", "enter a filename?", false, "enter a filename? \\n", ""},
-        {"w typed at the prompt: the letter", "w", "w", false, "enter a filename? w\\n", ""},
-        // The line editor writes the blank before it takes the cursor back:
-        // a frame may show that halfway, and the change is then said as the
-        // row. The value is what must hold.
-        {"Backspace: the letter erased", "\b", "", false, "enter a filename? \\n", "? w"},
-        {"r typed", "r", "r", false, "enter a filename? r\\n", ""},
+        {"w typed at the prompt: the reader's own echo", "w", "", false, "enter a filename? w\\n", "", true},
+        // The line editor writes the blank before it takes the cursor back; a
+        // frame that shows that half is the same erasing.
+        {"Backspace: the letter erased", "\b", "w", false, "enter a filename? \\n", "? w"},
+        {"r typed", "r", "", false, "enter a filename? r\\n", "", true},
         {"dr and Enter: the money prompt on the next row", "dr\r", "enter money amount?", false,
          "enter a filename? rdr\\nenter money amount? ", ""},
         {"100 and Enter: the name prompt", "100\r", "enter your username (up to 20 characters):", true,
@@ -181,7 +184,10 @@ TEST_F(WindowsReader, AClientInThePrefixReadsTheScreenAndHearsWhatEachKeyChanges
         SCOPED_TRACE(step.what);
         const size_t mark = lines_of(output).size();
         press(step.keys);
-        const bool said = eventually([&] {
+        const auto live_region_since = [&](size_t from) {
+            return heard_since(from, [](const heard& h) { return h.what == "live-region"; });
+        };
+        const bool said = step.echo_only || eventually([&] {
             return heard_since(mark, [&](const heard& h) {
                 return h.what == "live-region" &&
                        (step.said.empty() || without_trailing_blanks(h.text) == step.said ||
@@ -196,6 +202,9 @@ TEST_F(WindowsReader, AClientInThePrefixReadsTheScreenAndHearsWhatEachKeyChanges
             });
         });
         EXPECT_TRUE(value) << "no value change read \"" << step.value_has << "\"";
+        if (step.echo_only) {
+            EXPECT_FALSE(live_region_since(mark)) << "the live region said the key the reader echoes";
+        }
         print_since(step.what, mark);
     }
 }

@@ -126,6 +126,14 @@ static std::string trimmed(const std::string& codes)
     return first == std::string::npos ? std::string() : codes.substr(first, codes.find_last_not_of(" ") + 1 - first);
 }
 
+bool reader_key_echo(const reader_update& update)
+{
+    if (update.kind != READER_TYPED || update.inserted.empty())
+        return false;
+    const std::string& in = update.inserted;
+    return in.size() == 1 || (in.size() == 2 && in[0] == ' ' && in[1] != ' ');
+}
+
 // The codes a reader says for the update, rows separated by line feeds
 // (kept apart from the codes by the caller's conversion).
 static std::vector<std::string> announced_pieces(const reader_screen& screen, const reader_update& update)

@@ -34,12 +34,9 @@ void platform_reader_changed()
     if (!reader.take(screen, update))
         return;
     // The screen is a text box to the reader, which echoes each key typed
-    // into it itself (Orca's key echo, NVDA's typed characters, JAWS's and
-    // VoiceOver's typing echo, all on by default): one character put in at
-    // the caret is that key's echo, and said again from the live region it
-    // would be heard twice. What the program writes at the caret (a prompt)
-    // is more than one character and is said.
-    if (update.kind == READER_TYPED && update.inserted.size() == 1)
+    // into it itself. What the program writes at the caret (a prompt) is
+    // more than one character and is said.
+    if (reader_key_echo(update))
         return;
     const std::string said = reader_announcement_utf8(screen, update);
     if (!said.empty())

@@ -97,7 +97,7 @@ void platform_reader_changed()
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, reader.window, OBJID_CLIENT, CHILDID_SELF);
     // The reader that asked first reads the whole screen as the value; the
     // live region says only what changed after that.
-    if (first)
+    if (first || reader_key_echo(update))
         return;
     std::u16string said = reader_announcement_utf16(reader.screen, update);
     if (said.empty())

@@ -154,6 +154,13 @@ TEST(ScreenReading, WhatAReaderSays)
     const reader_screen shorter = screen({"earned:", "", "total cash: 1000 $", "name:"}, 5, 3);
     EXPECT_EQ(reading_compare(before, shorter).kind, READER_ERASED);
     EXPECT_EQ(reader_announcement_utf8(shorter, reading_compare(before, shorter)), "");
+
+    // One key's echo, which readers say themselves, and what is more.
+    EXPECT_TRUE(reader_key_echo(reading_compare(before, typed)));
+    EXPECT_TRUE(reader_key_echo(reading_compare(echo_before, echoed)));
+    EXPECT_FALSE(reader_key_echo(reading_compare(typed, before)));  // erased
+    const reader_screen prompt = screen({"earned:", "", "total cash: 1000 $", "name: ? "}, 8, 3);
+    EXPECT_FALSE(reader_key_echo(reading_compare(before, prompt)));
     // A row blanked says nothing of itself.
     const reader_screen cleared = screen({"", "", "total cash: 1000 $", "name: "}, 6, 3);
     EXPECT_EQ(reader_announcement_utf8(cleared, reading_compare(before, cleared)), "");
