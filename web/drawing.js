@@ -1,6 +1,6 @@
 // Drawing: the frames the runtime hands the page go into the canvas, and
 // the full-screen modes of Alt+Enter.
-import { web_full_screen_left } from './interface.js';
+import { WINDOW_MODE, web_full_screen_left } from './interface.js';
 import { page } from './page.js';
 
 export function drawingStart() {
@@ -46,18 +46,18 @@ export function draw(band, width, height, top, bottom) {
         page.titleTime = now;
 }
 
-// Full screen: mode 0 windowed, 1 stretched, 2 aspect kept; smoothing
+// Full screen: `mode` is one of the runtime's WINDOW_MODE; smoothing
 // filters the scaled picture. The browser may refuse (no user gesture):
 // the page stays windowed and tells the runtime so.
 export function fullScreen(mode, smooth) {
-    page.gameArea.classList.toggle('keep-aspect', mode === 2);
-    page.gameArea.classList.toggle('smooth', smooth && mode !== 0);
-    if (mode !== 0 && !document.fullscreenElement) {
+    page.gameArea.classList.toggle('keep-aspect', mode === WINDOW_MODE.ASPECT_KEPT);
+    page.gameArea.classList.toggle('smooth', smooth && mode !== WINDOW_MODE.WINDOWED);
+    if (mode !== WINDOW_MODE.WINDOWED && !document.fullscreenElement) {
         page.gameArea.requestFullscreen({ navigationUI: 'hide' }).catch(() => {
             if (page.running)
                 web_full_screen_left();
         });
-    } else if (mode === 0 && document.fullscreenElement) {
+    } else if (mode === WINDOW_MODE.WINDOWED && document.fullscreenElement) {
         document.exitFullscreen().catch(() => {});
     }
 }

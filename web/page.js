@@ -4,9 +4,6 @@
 // (hooks.js); nothing here is reachable from outside the page but through
 // inspect.js.
 
-// A play record as the game writes it.
-export const RECORD_BYTES = 135;
-
 export const page = {
     canvas: document.getElementById('screen'),
     context: null,

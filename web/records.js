@@ -1,7 +1,6 @@
 // The records panel: the stored records listed, each downloadable as its
 // file, and a record file uploaded into the game's folder.
-import { GAME_FOLDER } from './interface.js';
-import { RECORD_BYTES } from './page.js';
+import { CODE_PAGE_SIZE, GAME_FOLDER, PLAY_RECORD } from './interface.js';
 import {
     STORAGE_FILE_MODE, STORAGE_STORE, storage, storageOnFolderChange, storagePatched, storagePersistAsk, storageTransaction,
 } from './storage.js';
@@ -78,7 +77,7 @@ export function recordsList() {
             const item = document.createElement('li');
             const label = document.createElement('span');
             label.className = 'name';
-            label.textContent = name + (size === RECORD_BYTES ? '' : ' (' + size + ' bytes)');
+            label.textContent = name + (size === PLAY_RECORD.BYTES ? '' : ' (' + size + ' bytes)');
             const button = document.createElement('button');
             button.type = 'button';
             button.textContent = 'Download';
@@ -123,24 +122,25 @@ function recordDownload(name) {
     });
 }
 
-// Why the bytes are not a play record, or '' when they are one: 135 bytes
-// of little-endian singles, the twenty name codes whole numbers from 0 to
-// 255, the seven numbers and the cash finite.
+// Why the bytes are not a play record, or '' when they are one: the game's
+// record of little-endian singles (PLAY_RECORD, its layout), the name codes
+// whole numbers of the code page, the numbers and the cash finite.
 function recordFault(bytes) {
-    if (bytes.length > RECORD_BYTES)
-        return 'it is ' + bytes.length + ' bytes long; a record has ' + RECORD_BYTES;
-    if (bytes.length < RECORD_BYTES)
-        return 'it is only ' + bytes.length + ' bytes long; a record has ' + RECORD_BYTES;
+    if (bytes.length > PLAY_RECORD.BYTES)
+        return 'it is ' + bytes.length + ' bytes long; a record has ' + PLAY_RECORD.BYTES;
+    if (bytes.length < PLAY_RECORD.BYTES)
+        return 'it is only ' + bytes.length + ' bytes long; a record has ' + PLAY_RECORD.BYTES;
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
-    for (let k = 0; k < 20; ++k) {
-        const code = view.getFloat32(3 + 4 * k, true);
-        if (!Number.isInteger(code) || code < 0 || code > 255)
+    const single = (offset, k) => view.getFloat32(offset + PLAY_RECORD.FIELD_BYTES * k, true);
+    for (let k = 0; k < PLAY_RECORD.NAME_CODES; ++k) {
+        const code = single(PLAY_RECORD.NAME_OFFSET, k);
+        if (!Number.isInteger(code) || code < 0 || code >= CODE_PAGE_SIZE)
             return 'its name is not made of character codes';
     }
-    for (let k = 0; k < 7; ++k)
-        if (!Number.isFinite(view.getFloat32(83 + 4 * k, true)))
+    for (let k = 0; k < PLAY_RECORD.GUESSES; ++k)
+        if (!Number.isFinite(single(PLAY_RECORD.GUESSES_OFFSET, k)))
             return 'its numbers are not numbers';
-    if (!Number.isFinite(view.getFloat32(131, true)))
+    if (!Number.isFinite(single(PLAY_RECORD.CASH_OFFSET, 0)))
         return 'its cash is not a number';
     return '';
 }

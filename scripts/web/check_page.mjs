@@ -18,7 +18,8 @@
 //   name (no computed member of Module.dq7), and only from the objects of
 //   page_hooks.cpp;
 // - each function of interface.js is an export of both builds, taking as
-//   many arguments in the wasm module as interface.js passes.
+//   many arguments in the wasm module as interface.js passes;
+// - index.html's canvas starts at the runtime's window size.
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -134,6 +135,14 @@ for (const [file, { tree }] of modules) {
 // --- interface.js: the hooks and exports as page_interface.h lists them. ---
 const { HOOKS, ...exported } = await import(pathToFileURL(path.resolve(folder, 'interface.js')).href);
 const listedHooks = new Set(Object.keys(HOOKS));
+
+// --- index.html's canvas: the window's size when it opens. ---
+const canvas = /<canvas\b[^>]*\bid="screen"[^>]*>/.exec(read('index.html'));
+const canvasSize = (name) => (canvas && new RegExp(`\\b${name}="(\\d+)"`).exec(canvas[0]) || [])[1];
+if (!canvas || Number(canvasSize('width')) !== exported.WINDOW_SIZE.WIDTH ||
+    Number(canvasSize('height')) !== exported.WINDOW_SIZE.HEIGHT)
+    fail(`index.html's canvas is ${canvasSize('width')} x ${canvasSize('height')}; the window opens at ` +
+         `${exported.WINDOW_SIZE.WIDTH} x ${exported.WINDOW_SIZE.HEIGHT}`);
 
 // --- hooks.js: one frozen table whose functions take the listed arguments. ---
 const hooksModule = modules.get('hooks.js');

@@ -97,6 +97,11 @@ fs.writeFileSync(file, text);
 planted "a second Object.freeze table, a hook dropped from the real one" \
   "hooks.js freezes 2 objects|hooks.js gives the hooks .*; page_interface.h lists .*rangeUnlock"
 
+# The canvas's size written apart from the window's.
+sed -i 's/<canvas id="screen" width="[0-9]*"/<canvas id="screen" width="800"/' "$work/page/index.html"
+grep -q '<canvas id="screen" width="800"' "$work/page/index.html"
+planted "the canvas's size apart from the window's" "index.html's canvas is 800 x"
+
 # A hook called from another file of the web backend: window.cpp
 # compiled with one more EM_ASM block, as its build compiles it.
 cp runtime/platform/web/window.cpp "$work/window.cpp"

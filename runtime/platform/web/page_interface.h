@@ -12,14 +12,17 @@
 
 #include <cstdint>
 
+#include "runtime/platform/schedule.h"
+
 // The folder the runtime takes for the executable's: save files go there,
 // and the page stores what it holds in the browser's storage.
 constexpr char PAGE_GAME_FOLDER[] = "/dq7";
 
-// The threaded build's threads (program, timer and display loop), each a
-// worker of the runtime's pool, all made before main: the page makes them
-// early (web/support.js) and the pool is this size.
-constexpr int32_t PAGE_GAME_THREADS = 3;
+// The threaded build's threads, those its schedule starts (program, timer
+// and display loop), each a worker of the runtime's pool, all made before
+// main: the page makes them early (web/support.js) and the pool is this
+// size (CMakeLists.txt reads SCHEDULE_THREADS for it).
+constexpr int32_t PAGE_GAME_THREADS = SCHEDULE_THREADS;
 
 // The hooks: X(name, "arguments"), in the order the page is told them.
 #define PAGE_HOOKS(X)                                                    \
