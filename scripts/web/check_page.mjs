@@ -10,13 +10,16 @@
 // - the page's modules link from main.js: every name imported is exported;
 // - the page reaches the runtime only through interface.js: nowhere else a
 //   member of Module that is computed, an underscore export or ccall /
-//   cwrap, nor any _web_ name;
+//   cwrap, nor any _web_ name; and Emscripten's internals (FS, the run
+//   dependencies, ExitStatus, the heaps) not at all: the runtime's
+//   Module.pageRuntime (emscripten_internals.js) offers what the page needs;
 // - hooks.js has one frozen table, `hooks`, whose names are the hooks of
 //   page_interface.h and whose functions take the arguments listed there,
 //   by name;
 // - the runtime calls each hook with as many arguments as listed, by its
 //   name (no computed member of Module.dq7), and only from the objects of
-//   page_hooks.cpp;
+//   page_hooks.cpp; no object names Emscripten's internals (ExitStatus,
+//   'unwind', FS, the run dependencies);
 // - each function of interface.js is an export of both builds, taking as
 //   many arguments in the wasm module as interface.js passes;
 // - index.html's canvas starts at the runtime's window size.
@@ -101,16 +104,22 @@ for (const [file, record] of modules)
 
 // --- The page calls the runtime through interface.js alone. ---
 const moduleObjects = new Set(['Module']);
+const emscriptenGlobals = new Set(['FS', 'addRunDependency', 'removeRunDependency', 'ExitStatus', 'Asyncify', 'PThread',
+                                   'HEAP8', 'HEAPU8', 'HEAP32', 'HEAPU32', 'HEAPF32', 'HEAPF64', 'UTF8ToString',
+                                   'stringToUTF8', 'UTF8ArrayToString']);
 const globalObjects = new Set(['window', 'globalThis', 'self']);
 for (const [file, { tree }] of modules) {
     if (file === 'interface.js' || !tree)
         continue;
     walk.fullAncestor(tree, (node, ancestors) => {
-        if (node.type === 'Identifier' && (/^_web_/.test(node.name) || node.name === 'ccall' || node.name === 'cwrap')) {
+        if (node.type === 'Identifier' && (/^_web_/.test(node.name) || node.name === 'ccall' || node.name === 'cwrap' ||
+                                           emscriptenGlobals.has(node.name))) {
             const parent = ancestors[ancestors.length - 2];
             const isKey = parent && ((parent.type === 'MemberExpression' && parent.property === node && !parent.computed) ||
                                      (parent.type === 'Property' && parent.key === node && !parent.computed));
-            if (!isKey)
+            if (!isKey && emscriptenGlobals.has(node.name))
+                fail(`${at(file, node)} names Emscripten's ${node.name}: the runtime's Module.pageRuntime offers what the page needs`);
+            else if (!isKey)
                 fail(`${at(file, node)} names ${node.name}: the page calls the runtime through interface.js`);
         }
         if (node.type !== 'MemberExpression')
@@ -350,9 +359,11 @@ for (const build of ['dq7.js', 'dq7-single.js']) {
 if (!sameSet(hookCallsSeen, listedHooks))
     fail(`the runtime calls the hooks ${listed(hookCallsSeen)}; page_interface.h lists ${listed(listedHooks)}`);
 
-// --- The hooks are called from page_hooks.cpp alone. ---
+// --- The hooks are called from page_hooks.cpp alone, and Emscripten's
+// internals named by none. ---
 // Each object holds the JavaScript of its EM_ASM and EM_JS blocks as text.
 const hookUse = /Module\s*(\.\s*dq7\b|\[\s*["']dq7["']\s*\])/;
+const internalsUse = /\bExitStatus\b|["']unwind["']|\bFS\s*\.|\b(add|remove)RunDependency\b/;
 let objectsRead = 0;
 const objectWalk = (dir) => {
     for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
@@ -361,8 +372,12 @@ const objectWalk = (dir) => {
             objectWalk(file);
         } else if (entry.name.endsWith('.o')) {
             objectsRead++;
-            if (entry.name !== 'page_hooks.cpp.o' && hookUse.test(fs.readFileSync(file, 'latin1')))
+            const text = fs.readFileSync(file, 'latin1');
+            if (entry.name !== 'page_hooks.cpp.o' && hookUse.test(text))
                 fail(`${file} calls the page's hooks; every call is in page_hooks.cpp`);
+            const internal = internalsUse.exec(text);
+            if (internal)
+                fail(`${file} names Emscripten's ${internal[0]}: emscripten_internals.js is where the runtime reaches them`);
         }
     }
 };

@@ -61,6 +61,12 @@ planted "window.Module.cwrap" "touch.js:[0-9]+ calls the runtime \(Module.cwrap\
 echo "export function plantedPause() { _web_key_pause(1); }" >>"$work/page/dialog.js"
 planted "an export called by its global name" "dialog.js:[0-9]+ names _web_key_pause"
 
+# Emscripten's file system and run dependencies reached from the page.
+echo "export function plantedList() { return FS.readdir('/dq7'); }" >>"$work/page/records.js"
+planted "Emscripten's FS named on the page" "records.js:[0-9]+ names Emscripten's FS"
+echo "export function plantedHold() { addRunDependency('planted'); }" >>"$work/page/storage.js"
+planted "addRunDependency named on the page" "storage.js:[0-9]+ names Emscripten's addRunDependency"
+
 # A hook's argument dropped from page_interface.h: the generator built
 # against the changed copy of the header.
 mkdir -p "$work/header/runtime/platform/web"
@@ -102,27 +108,49 @@ sed -i 's/<canvas id="screen" width="[0-9]*"/<canvas id="screen" width="800"/' "
 grep -q '<canvas id="screen" width="800"' "$work/page/index.html"
 planted "the canvas's size apart from the window's" "index.html's canvas is 800 x"
 
-# A hook called from another file of the web backend: window.cpp
-# compiled with one more EM_ASM block, as its build compiles it.
-cp runtime/platform/web/window.cpp "$work/window.cpp"
-cat >>"$work/window.cpp" <<'EOF'
-void planted_full_screen()
-{
-    EM_ASM({ Module.dq7.fullScreen(1, false); });
-}
-EOF
-command=$(ninja -C build-web -t compdb | node -e '
+# window.cpp compiled with one more function (from standard input), as
+# its build compiles it, into the copy of the threaded build's objects.
+compile_planted() {
+  cp runtime/platform/web/window.cpp "$work/window.cpp"
+  cat >>"$work/window.cpp"
+  local command object
+  command=$(ninja -C build-web -t compdb | node -e '
 let text = "";
 process.stdin.on("data", (d) => (text += d)).on("end", () => {
     const entry = JSON.parse(text).find((e) => e.file.endsWith("/runtime/platform/web/window.cpp"));
     process.stdout.write(entry.command.replace(/ -MD -MT \S+ -MF \S+/, ""));
 });')
-object=$(find "$work/objects/threads" -name window.cpp.o -path '*platform/web/*')
-[[ -n $object ]]
-command=${command/ -o * -c / -o $object -c }
-command=${command%% -c *}
-(cd build-web && $command -c "$work/window.cpp")
+  object=$(find "$work/objects/threads" -name window.cpp.o -path '*platform/web/*')
+  [[ -n $object ]]
+  command=${command/ -o * -c / -o $object -c }
+  command=${command%% -c *}
+  (cd build-web && $command -c "$work/window.cpp")
+}
+
+# A hook called from another file of the web backend.
+compile_planted <<'EOF'
+void planted_full_screen()
+{
+    EM_ASM({ Module.dq7.fullScreen(1, false); });
+}
+EOF
 planted "a hook called from window.cpp" "window.cpp.o calls the page's hooks"
+
+# Emscripten's internals named in another file of the web backend.
+compile_planted <<'EOF'
+void planted_step()
+{
+    EM_ASM({
+        try {
+            Module['_web_single_step'](0);
+        } catch (e) {
+            if (e !== 'unwind' && !(e instanceof ExitStatus))
+                throw e;
+        }
+    });
+}
+EOF
+planted "ExitStatus and 'unwind' named in window.cpp" "window.cpp.o names Emscripten's"
 
 if [[ $failed != 0 ]]; then
   echo "check_page_test.sh: the page's check let a planted change through" >&2
