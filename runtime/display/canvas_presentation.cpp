@@ -14,6 +14,7 @@
 #include "runtime/core/process_flags.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/fullscreen_cycle.h"
+#include "runtime/display/screen_reading.h"
 #include "runtime/display/text_raster.h"
 #include "runtime/platform/page_canvas.h"
 #include "runtime/platform/window_backend.h"
@@ -38,7 +39,7 @@ void presentation_reset()
 // characters beside its pixels.
 void presentation_start()
 {
-    frame_text_wanted.store(1);
+    frame_text_wanted.fetch_or(FRAME_TEXT_FOR_PRESENTER);
 }
 
 void presentation_window_created()
@@ -123,6 +124,7 @@ void present_frame()
             platform_canvas_draw(frame->pixels, frame->width, frame->height, band ? frame->band_top : 0,
                                  band ? frame->band_bottom : frame->height);
             text_follow_frame(frame, band);
+            screen_reading_follow(frame);
             p.canvas_intact = true;
         }
         p.last_presented_order = frame_order(frame);

@@ -53,6 +53,10 @@ struct frame_buffer {
     int32_t text_rows = 0;
     int32_t text_band_top = 0;
     int32_t text_band_bottom = 0;
+    // The text cursor's cell (0-based) when the text was taken, shown or
+    // not, for a screen reader's caret. Same discipline as the pixels.
+    int32_t text_cursor_column = 0;
+    int32_t text_cursor_row = 0;
     // The order of the frame whose whole picture the pixels hold, kept
     // while the buffer waits to be built into again; 0 when none. Builder only.
     int64_t content_order = 0;

@@ -10,6 +10,7 @@
 #include "runtime/core/display_flags.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/fullscreen_cycle.h"
+#include "runtime/display/screen_reading.h"
 #include "runtime/display/text_raster.h"
 #include "runtime/display/texture_images.h"
 #include "runtime/errors/message_box.h"
@@ -47,10 +48,10 @@ void presentation_reset()
 }
 
 // The GL window shows pixels alone: the frames need not carry the screen's
-// characters.
+// characters for it (a screen reader may still want them).
 void presentation_start()
 {
-    frame_text_wanted.store(0);
+    frame_text_wanted.fetch_and(static_cast<uint8_t>(~FRAME_TEXT_FOR_PRESENTER));
 }
 
 // The builder wakes the window for every new frame; this slow check only
@@ -348,6 +349,8 @@ void present_frame()
             p.fullscreen_presses = fullscreen_cycle.presses;
         }
         p.last_presented_order = frame_order(showing.frame);
+        if (showing.is_new)
+            screen_reading_follow(showing.frame);
     }
     p.presenting = false;
 }

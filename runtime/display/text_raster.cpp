@@ -31,6 +31,7 @@ static uint8_t* cells = nullptr;
 static size_t cells_size = 0;
 
 std::atomic<uint8_t> frame_text_wanted{0};
+std::atomic<uint8_t> frame_text_refresh{0};
 
 void text_raster_reset()
 {
@@ -459,8 +460,10 @@ static void cells_redraw(frame_buffer* frame, const screen_image* page, const ce
 // started from (every row when there is none, or when it has no text of
 // this page's size).
 static void frame_text_update(frame_buffer* frame, const screen_image* page, const cell_font& font,
-                              const frame_buffer* base)
+                              const frame_buffer* base, cursor_cell cursor)
 {
+    frame->text_cursor_column = cursor.column;
+    frame->text_cursor_row = cursor.row;
     const int32_t columns = page->width, rows = page->height;
     const size_t count = size_t(columns) * rows;
     int32_t top = frame->band_top / font.height, bottom = frame->band_bottom / font.height;
@@ -491,6 +494,8 @@ bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blin
     bool valid = snapshot_prepare(page, n, ready);
     if (!ready)
         return false;
+    if (frame_text_refresh.load(std::memory_order_relaxed) && frame_text_refresh.exchange(0))
+        valid = false;
     page_cells_read(page, cells, n);
     const cursor_cell cursor = cursor_cell_of(page, blink_phase);
     const bool cursor_changed = cursor_look_changed(cursor);
@@ -512,7 +517,7 @@ bool text_rasterize(const screen_image* page, frame_buffer* frame, uint32_t blin
     frame->content_order = 0;
     cells_redraw(frame, page, font, valid, blink_phase, cursor, cursor_changed);
     if (frame_text_wanted.load(std::memory_order_relaxed))
-        frame_text_update(frame, page, font, base);
+        frame_text_update(frame, page, font, base, cursor);
 
     previous_blink_phase = blink_phase;
     previous_cursor_column = cursor.column;

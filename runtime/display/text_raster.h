@@ -8,11 +8,21 @@
 #include "runtime/display/frame_ring.h"
 #include "runtime/screen/screen_image.h"
 
-// Whether frames carry the screen's characters beside their pixels
-// (frame_buffer::text), for a presenter that gives the screen as text too.
-// Writer: the presenter's start (presentation_start, from display_start),
-// before the display loop builds; read by the builder.
+// Who wants frames to carry the screen's characters beside their pixels
+// (frame_buffer::text): a presenter that gives the screen as text too, and
+// the screen readers while one listens. Frames carry them while any bit is
+// set. Writers: the presenter's start (presentation_start, from
+// display_start, before the display loop builds) its bit, the screen
+// reading's listening its own, each with an atomic or/and; read by the
+// builder.
+constexpr uint8_t FRAME_TEXT_FOR_PRESENTER = 1;
+constexpr uint8_t FRAME_TEXT_FOR_READERS = 2;
 extern std::atomic<uint8_t> frame_text_wanted;
+// Draw the next pass whole, with its text, even when the page did not
+// change: a reader has just begun to listen and the frame shown may carry
+// no text. Writers: the screen reading sets it (any thread), the builder
+// takes it (exchange) at the start of a pass.
+extern std::atomic<uint8_t> frame_text_refresh;
 
 // Fills the frame from the page, or returns false when nothing changed.
 // The blink phase (0 or 1) hides blinking characters and shows the cursor

@@ -2,6 +2,7 @@
 
 #include "runtime/core/process_flags.h"
 #include "runtime/display/presentation.h"
+#include "runtime/display/screen_reading.h"
 #include "runtime/keyboard/key_intake.h"
 #include "runtime/lifecycle/startup.h"
 #include "runtime/platform/memory_policy.h"
@@ -12,12 +13,25 @@ void window_system_init()
     platform_window_system_init();
 }
 
+static const char* window_name()
+{
+    return window_title ? window_title : "Untitled";
+}
+
+// The window exists: the presenter's checks, and the screen handed to the
+// platform's screen readers under the window's name.
+static void window_opened()
+{
+    presentation_window_created();
+    screen_reading_start(window_name());
+}
+
 void window_run(int argc, char** argv)
 {
     presentation_reset();
     key_intake_on_fullscreen_key(presentation_fullscreen_key);
     window_handlers handlers;
-    handlers.created = presentation_window_created;
+    handlers.created = window_opened;
     handlers.shown = presentation_window_shown;
     handlers.draw = present_frame;
     handlers.reshaped = window_reshaped;
@@ -27,7 +41,7 @@ void window_run(int argc, char** argv)
     handlers.typed_key_down = typed_key_down;
     handlers.typed_key_up = typed_key_up;
     handlers.special_key = special_key_event;
-    platform_window_run(argc, argv, window_title ? window_title : "Untitled", handlers);
+    platform_window_run(argc, argv, window_name(), handlers);
 }
 
 // The desktop program's start-up: the window system made ready for threads

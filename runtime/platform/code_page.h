@@ -27,6 +27,11 @@ bool code_page_from_unicode(uint32_t code_point, uint8_t& code);
 // as the characters they show. UTF-8, or UTF-16 for Windows' wide calls.
 std::string code_page_to_utf8(std::string_view text);
 std::u16string code_page_to_utf16(std::string_view text);
+// Code-page text as the screen shows it, for a screen reader: every code as
+// its glyph's character (the symbols of 1-31 and 127 too), code 0 as a
+// blank; one character a code.
+std::string code_page_glyphs_utf8(std::string_view text);
+std::u16string code_page_glyphs_utf16(std::string_view text);
 
 // A name as an earlier version of the game made it from the same typed
 // text: each character's Latin-1 byte (the host's character as it was

@@ -13,8 +13,8 @@
 // What a reader reads: the screen's rows as code-page codes, one code a
 // character, so that a character offset within a row is a code offset. A
 // row's trailing blanks are cut, but never short of the caret on its row
-// (the caret stands on a real character); code 0 is a blank. The caret is
-// the text cursor's cell, 0-based.
+// (the caret stands on a character of its row or just after the last);
+// code 0 is a blank. The caret is the text cursor's cell, 0-based.
 struct reader_screen {
     std::vector<std::string> lines;  // top to bottom
     int32_t caret_row = 0;

@@ -31,12 +31,20 @@ static uint32_t shown(uint8_t code)
     return code < 128 ? code : code_page_unicode[code];
 }
 
-std::string code_page_to_utf8(std::string_view text)
+// As the glyphs show it: the control codes as their symbols too, code 0 as
+// a blank.
+static uint32_t drawn(uint8_t code)
+{
+    return code == 0 ? ' ' : code_page_unicode[code];
+}
+
+template <uint32_t (*character)(uint8_t)>
+static std::string codes_to_utf8(std::string_view text)
 {
     std::string utf8;
     utf8.reserve(text.size());
     for (const char byte : text) {
-        const uint32_t c = shown(static_cast<uint8_t>(byte));
+        const uint32_t c = character(static_cast<uint8_t>(byte));
         if (c < 0x80) {
             utf8 += static_cast<char>(c);
         } else if (c < 0x800) {
@@ -52,13 +60,34 @@ std::string code_page_to_utf8(std::string_view text)
     return utf8;
 }
 
-std::u16string code_page_to_utf16(std::string_view text)
+template <uint32_t (*character)(uint8_t)>
+static std::u16string codes_to_utf16(std::string_view text)
 {
     std::u16string utf16;
     utf16.reserve(text.size());
     for (const char byte : text)
-        utf16 += static_cast<char16_t>(shown(static_cast<uint8_t>(byte)));
+        utf16 += static_cast<char16_t>(character(static_cast<uint8_t>(byte)));
     return utf16;
+}
+
+std::string code_page_to_utf8(std::string_view text)
+{
+    return codes_to_utf8<shown>(text);
+}
+
+std::u16string code_page_to_utf16(std::string_view text)
+{
+    return codes_to_utf16<shown>(text);
+}
+
+std::string code_page_glyphs_utf8(std::string_view text)
+{
+    return codes_to_utf8<drawn>(text);
+}
+
+std::u16string code_page_glyphs_utf16(std::string_view text)
+{
+    return codes_to_utf16<drawn>(text);
 }
 
 bool code_page_to_latin1(std::string_view text, std::string& name)

@@ -441,3 +441,34 @@ TEST_F(FrameBuilder, FramesCarryTheScreensCharactersOnlyForAPresenterThatAsks)
     }
     frame_text_wanted.store(asked_at_start);
 }
+
+TEST_F(FrameBuilder, AReaderThatBeginsToListenGetsTheWholeScreenAndTheCursorWithTheNextFrame)
+{
+    const uint8_t asked_at_start = frame_text_wanted.load();
+    frame_text_wanted.store(0);
+    print("Username: ", false);
+    build_frame();
+    show_newest();
+    ASSERT_TRUE(frame_newest_held()->text.empty());
+    // Nothing changed on the page: without the refresh no pass builds.
+    EXPECT_FALSE(build_frame());
+
+    frame_text_wanted.store(FRAME_TEXT_FOR_READERS);
+    frame_text_refresh.store(1);
+    ASSERT_TRUE(build_frame());
+    EXPECT_EQ(frame_text_refresh.load(), 0);
+    show_newest();
+    const frame_buffer* frame = frame_newest_held();
+    ASSERT_EQ(frame->text.size(), 80u * 25u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(frame->text.data()), 80), row_text(1));
+    EXPECT_EQ(frame->text_cursor_column, 10);
+    EXPECT_EQ(frame->text_cursor_row, 0);
+
+    at(12, 40);
+    print("x", false);
+    build_frame();
+    show_newest();
+    EXPECT_EQ(frame_newest_held()->text_cursor_column, 40);
+    EXPECT_EQ(frame_newest_held()->text_cursor_row, 11);
+    frame_text_wanted.store(asked_at_start);
+}
