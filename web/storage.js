@@ -219,30 +219,34 @@ function storageTransaction(mode) {
 // folder before the open, unless the thread has gone on without them.
 export function storageFetch(request, path) {
     const key = storageKey(path);
-    const done = () => web_storage_answer(request, STORAGE_ANSWER.DONE);
+    storageStored(key, (stored) => {
+        if (stored) {
+            storage.known.add(key);
+            if (web_storage_claim(request))
+                storageIntoMemory(storagePath(key), storagePatched(stored, storage.queued.get(key)));
+        }
+        web_storage_answer(request, STORAGE_ANSWER.DONE);
+    });
+}
+
+// The stored bytes under `key`, given to `give`; null where nothing is
+// stored under it, or the database cannot say (no storage, a failed read).
+function storageStored(key, give) {
     if (!key || storage.state !== 'ready') {
-        done();
+        give(null);
         return;
     }
     let get;
     try {
         get = storageTransaction('readonly').objectStore(STORAGE_STORE).get(key);
     } catch (error) {
-        done();
+        give(null);
         return;
     }
-    get.onsuccess = () => {
-        const stored = get.result && get.result.contents;
-        if (stored) {
-            storage.known.add(key);
-            if (web_storage_claim(request))
-                storageIntoMemory(storagePath(key), storagePatched(stored, storage.queued.get(key)));
-        }
-        done();
-    };
+    get.onsuccess = () => give(get.result && get.result.contents ? get.result.contents : null);
     get.onerror = (event) => {
         event.preventDefault();
-        done();
+        give(null);
     };
 }
 
@@ -457,28 +461,14 @@ export function storageRecords(give) {
 export function storageRecordBytes(name, give) {
     const path = GAME_FOLDER + '/' + name;
     const key = storageKey(path);
-    const fromMemory = () => {
+    storageStored(key, (stored) => {
+        if (stored) {
+            give(storagePatched(stored, storage.queued.get(key)));
+            return;
+        }
         const files = runtimeFiles();
         give(files ? files.fileRead(path) : null);
-    };
-    if (storage.state !== 'ready' || !key) {
-        fromMemory();
-        return;
-    }
-    let get;
-    try {
-        get = storageTransaction('readonly').objectStore(STORAGE_STORE).get(key);
-    } catch (error) {
-        fromMemory();
-        return;
-    }
-    get.onsuccess = () => {
-        if (get.result && get.result.contents)
-            give(storagePatched(get.result.contents, storage.queued.get(key)));
-        else
-            fromMemory();
-    };
-    get.onerror = fromMemory;
+    });
 }
 
 // Stores a record that the player brought, under `name` in the game's
