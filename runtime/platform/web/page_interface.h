@@ -3,11 +3,13 @@
 // called from page_hooks.cpp), the runtime's functions that the page calls
 // (its exports, Module._web_...), each with its arguments by name, and the
 // values both sides use. The page's side, interface.js, is generated from
-// this header, window_backend.h and dialog.h at build time
-// (tools/page_interface_generator.cpp), so that a change here carries
-// through to the page or fails the build (scripts/web/check_page.mjs
-// checks the hooks and exports against the page and the built runtime).
-// Plain C++: the generator is built for the host.
+// this header, window_backend.h, code_page.h, dialog.h and the save file's
+// layout at build time (tools/page_interface_generator.cpp), so that a
+// change here carries through to the page or fails the build
+// (scripts/web/check_page.mjs parses the page, the built scripts and wasm
+// modules and reads the runtime's objects: each hook's and export's
+// arguments must be these on both sides). Plain C++: the generator is
+// built for the host.
 #pragma once
 
 #include <cstdint>
