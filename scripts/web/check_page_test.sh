@@ -87,6 +87,24 @@ sed -i 's/^export function draw(band, width, height, top, bottom)/export functio
 grep -q 'draw(band, width, height, top)' "$work/page/drawing.js"
 planted "a hook's argument dropped on the page" "the hook draw takes \(band, width, height, top\)"
 
+# The runtime's call of a hook with an argument dropped, as the compiler
+# would write it into the threaded build's script.
+node -e '
+const fs = require("fs");
+const file = process.argv[1];
+const text = fs.readFileSync(file, "utf8");
+const changed = text.replace(/Module\.dq7\.textRow\(\$0,/, "Module.dq7.textRow(");
+if (changed === text)
+    process.exit(1);
+fs.writeFileSync(file, changed);
+' "$work/page/dq7.js"
+planted "a hook called with an argument dropped" "dq7.js: the runtime calls textRow with 1 arguments"
+
+# interface.js passing an export more arguments than the wasm function takes.
+sed -i 's/^export function web_key_pause(down) {$/export function web_key_pause(down, held) {/' "$work/page/interface.js"
+grep -q 'web_key_pause(down, held)' "$work/page/interface.js"
+planted "an export given an argument its wasm function lacks" "the runtime's web_key_pause takes 1 arguments; interface.js passes 2"
+
 # A second frozen table above the real one, a hook dropped from the real.
 node -e '
 const fs = require("fs");
