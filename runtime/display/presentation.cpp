@@ -302,7 +302,8 @@ static bool draw_band(const frame_buffer* frame)
     const fullscreen_cycle_record& c = fullscreen_cycle;
     const int32_t fw = frame->width, fh = frame->height;
     if (!p.window_intact || p.fullscreen_presses != c.presses || frame->base_order == 0 ||
-        frame->base_order != p.last_presented_order || c.mode != WINDOW_MODE_WINDOWED || c.request != WINDOW_MODE_NO_REQUEST || p.reshape_pending ||
+        frame->base_order != p.last_presented_order || c.mode != WINDOW_MODE_WINDOWED ||
+        c.request != WINDOW_MODE_NO_REQUEST || p.reshape_pending ||
         p.window_width != fw || p.window_height != fh || suspend_flag.load())
         return false;
     // Asked last: it waits for the X server, and clears what it reports.

@@ -1,11 +1,13 @@
 // Linked into both page builds' scripts and the test programs'
-// (--js-library): every use of Emscripten's internals, which no setting offers and the next version may
-// change, is here, and only for the version it was written against.
+// (--js-library): every use of Emscripten's internals, which no setting
+// offers and the next version may change, is here, and only for the
+// version it was written against.
 const EMSCRIPTEN_WRITTEN_FOR = '3.1.6';
 if (EMSCRIPTEN_VERSION !== EMSCRIPTEN_WRITTEN_FOR)
     throw new Error('emscripten_internals.js was written for Emscripten ' + EMSCRIPTEN_WRITTEN_FOR + ', not ' +
-                    EMSCRIPTEN_VERSION + ': check what it changes (PThread.initMainThread, FS.staticInit) ' +
-                    'against this version\'s src/library_pthread.js and src/library_fs.js, then update it');
+                    EMSCRIPTEN_VERSION + ': check what it uses (PThread.initMainThread, FS.staticInit, ' +
+                    '$FS__deps, FS, addRunDependency, ExitStatus) against this version\'s ' +
+                    'src/library_pthread.js, src/library_fs.js, src/preamble.js and src/postamble.js, then update it');
 
 // The source of `fn` with `guard` put first in its body: of a function or
 // arrow function whose parameters (none, in fact) come before the first
