@@ -22,8 +22,8 @@ import { GAME_FOLDER, STORAGE_ANSWER, web_storage_answer, web_storage_claim } fr
 // they were when the first records were stored, whatever the runtime calls
 // its folder (GAME_FOLDER): a key is the runtime's path with that folder
 // swapped for this one (storageKey), and back (storagePath).
-export const STORAGE_DATABASE = '/dq7';
-export const STORAGE_KEY_FOLDER = '/dq7';
+const STORAGE_DATABASE = '/dq7';
+const STORAGE_KEY_FOLDER = '/dq7';
 const STORAGE_VERSION = 21;
 export const STORAGE_STORE = 'FILE_DATA';
 export const STORAGE_FILE_MODE = 0o100666;
