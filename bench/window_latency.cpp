@@ -137,7 +137,10 @@ static std::string spread(const std::vector<double>& values)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
-    const char* game_executable = argc > 2 ? argv[2] : DQ7_EXECUTABLE;
+    const char* game_executable = argc > 2 && *argv[2] ? argv[2] : DQ7_EXECUTABLE;
+    // The desktop the starts meet (an accessibility bus, a screen reader):
+    // only the start-to-title row, named for it.
+    const char* setting = argc > 3 ? argv[3] : nullptr;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "window_latency: no X display\n");
@@ -149,6 +152,16 @@ int main(int argc, char** argv)
         // Alternated, so that both meet the same load on the machine.
         start_once(display, BARE_WINDOW_EXECUTABLE, anything_shown, bare, random);
         start_once(display, game_executable, title_shown, game, random);
+    }
+    if (setting) {
+        if (game.to_picture.empty() || bare.to_picture.empty())
+            return 1;
+        const double ratio = quantile(game.to_picture, 0.5) / quantile(bare.to_picture, 0.5);
+        table_row(format("start to title visible, %s", setting),
+                  spread(game.to_picture) + format(", %.2f x bare", ratio), spread(bare.to_picture),
+                  "median <= 1.2 x bare");
+        XCloseDisplay(display);
+        return 0;
     }
     char trace_folder[] = "/tmp/startup_trace_XXXXXX";
     if (!mkdtemp(trace_folder))

@@ -67,6 +67,20 @@ fi
 status=0
 echo "== window_latency $runs" >&2
 "$bin/window_latency" "$runs" | tee -a "$rows" >&2 || status=1
+# The same starts on a desktop with the accessibility bus (the game's
+# bridge registers there, off the start path), then with Orca listening as
+# well (the game then keeps the screen's text for it).
+echo "== window_latency with an accessibility bus" >&2
+dbus-run-session -- "$bin/window_latency" "$runs" "" "with an accessibility bus" 2>/dev/null | tee -a "$rows" >&2 ||
+  status=1
+echo "== window_latency with a screen reader" >&2
+/usr/bin/python3 - "$bin/window_latency" "$runs" "$work/reader" <<'READER' | tee -a "$rows" >&2 || status=1
+import os, subprocess, sys
+sys.path.insert(0, "tests/readers")
+from reader_session import reader_session
+with reader_session(display=os.environ["DISPLAY"], folder=sys.argv[3]) as session:
+    subprocess.run([sys.argv[1], sys.argv[2], "", "with Orca listening"], env=session.env, check=True)
+READER
 # Ten seconds per wait: the kernel counts CPU time in 10 ms ticks, so a
 # shorter look cannot tell 0.3 % from 0.6 %.
 echo "== game_walk" >&2

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Checks that no file of runtime/ or game/ includes a file of a higher
-# floor than its own. The floors are the table under "Floors and folders"
+# floor than its own, in any form of the directive: a bracketed name and a
+# quoted one (looked for beside the including file first, then from the
+# top of the tree, as the compiler does); an include through a macro is
+# refused, since the check cannot see what it names. The floors are the table under "Floors and folders"
 # in docs/architecture.md, read from the page itself, so the page and the
 # check cannot drift apart: a folder of runtime/ that the table does not
 # name fails the check too.
@@ -15,9 +18,10 @@
 # web/, since the Linux desktop builds posix/ without it). The shared
 # headers include no backend.
 #
-# Run by scripts/test.sh before the builds; takes well under a second.
-# Prints each include that climbs, with its file and line, and fails when
-# there is one.
+# Run by scripts/test.sh before the builds, and tried there on a copy of
+# the tree with planted includes (scripts/check_floors_planted.sh); takes
+# well under a second. Prints each include that climbs, with its file and
+# line, and fails when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -66,10 +70,9 @@ while read -r folder; do
   fi
 done < <(find runtime -mindepth 1 -type d; find game -type d)
 
-# Every quoted include of runtime/ and game/: "file<TAB>line<TAB>target".
-includes=$(grep -rnE --include='*.h' --include='*.cpp' --include='*.c' --include='*.inc' \
-  '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' runtime game |
-  sed -E 's/^([^:]+):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1\t\2\t\3/')
+# Every include of runtime/ and game/: "file<TAB>line<TAB>form<TAB>target".
+source scripts/includes.sh
+includes=$(includes_read runtime game)
 
 awk -F'\t' -v floors="$floor_rows" -v targets="$target_rows" '
   BEGIN {
@@ -105,8 +108,12 @@ awk -F'\t' -v floors="$floor_rows" -v targets="$target_rows" '
     return any
   }
   {
-    file = $1; line = $2; target = $3
-    if (target !~ /^(runtime|game)\//) next  # generated files and tests helpers
+    file = $1; line = $2; form = $3; target = $4
+    if (form == "m") {
+      print file ":" line ": includes " target ", a name this check cannot follow; include the file by its path"
+      bad = 1; next
+    }
+    if (target !~ /^(runtime|game)\//) next  # system headers, generated files
     if (system("test -e \"" target "\"") != 0) {
       print file ":" line ": includes " target ", which does not exist"; bad = 1; next
     }

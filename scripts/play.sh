@@ -4,9 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-# Without DISPLAY the game would end saying to set it for `dq7`, the
-# command of an installed copy: a player of this command is told this
-# command instead.
+# Without DISPLAY the game would end saying only to set it and start again
+# (it cannot know how it was started): a player of this command is shown
+# the command to type.
 if [[ -z ${DISPLAY:-} ]]; then
   echo "scripts/play.sh: no X display: DISPLAY is not set; set it to a running X display" \
     "(e.g. DISPLAY=:0 scripts/play.sh)" >&2

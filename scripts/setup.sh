@@ -14,6 +14,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   freeglut3-dev libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
   libx11-dev libx11-xcb-dev libxkbcommon-dev libxkbcommon-x11-dev libxtst-dev libsdl2-dev libfreetype-dev libpng-dev fonts-pc xfonts-base
+  # The screen for the desktop's screen readers.
+  libatk1.0-dev libatk-bridge2.0-dev
 )
 tests=no
 [[ "${1:-}" == "--tests" ]] && tests=yes
@@ -22,6 +24,9 @@ if [[ $tests == yes ]]; then
     desktop-file-utils)
   # The benchmarks' instruction counts.
   packages+=(valgrind)
+  # The screen readers' tests: a session bus with the accessibility bus, a
+  # client that reads the tree, and Orca speaking into a file.
+  packages+=(dbus dbus-x11 at-spi2-core python3-pyatspi orca speech-dispatcher)
   # The sanitizer builds and the fuzz targets (libFuzzer comes with clang).
   packages+=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 fi

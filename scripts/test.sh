@@ -8,11 +8,16 @@
 # into dist/ and checked there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The README's and docs' links and paths, and the floors' includes, before
-# the long builds.
+# The README's and docs' links and paths, and the floors' includes (the
+# check itself tried with planted ones), before the long builds.
 scripts/check_docs.sh
 scripts/check_floors.sh
+scripts/check_floors_planted.sh
 scripts/setup.sh --tests
+# No two files of the runtime use each other in a circle, as the built
+# objects show it; the check itself tried with planted includes.
+scripts/check_circles.sh build
+scripts/check_circles_planted.sh build
 
 work=$(mktemp -d)
 xvfb_pid=

@@ -7,13 +7,13 @@
 import { HOOKS } from './interface.js';
 import { draw, fullScreen } from './drawing.js';
 import { messageBox } from './dialog.js';
-import { textRow } from './screen_text.js';
+import { readerSays, textRow } from './screen_text.js';
 import { windowOpen } from './start.js';
 import { storageFetch, storageOpened, storageSettle, storageWrite } from './storage.js';
 import { rangeLock, rangeUnlock, sharingRelease, sharingTake } from './tab_locks.js';
 
 export const hooks = Object.freeze({
-    windowOpen, draw, textRow, fullScreen, messageBox,
+    windowOpen, draw, textRow, readerSays, fullScreen, messageBox,
     storageFetch, storageWrite, storageOpened, storageSettle,
     sharingTake, sharingRelease, rangeLock, rangeUnlock,
 });

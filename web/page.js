@@ -12,10 +12,11 @@ export const page = {
     status: document.getElementById('status'),
     ended: document.getElementById('ended'),
     screenText: document.getElementById('screen-text'),
+    screenSaid: document.getElementById('screen-said'), // the live region
     dialog: document.getElementById('message-box'),
     touchKeys: document.getElementById('touch-keys'),
     keyBar: document.getElementById('key-bar'),
-    rows: [],              // the text rows' elements; writer: screen_text.js
+    rows: [],              // the text rows' elements, as many as the screen's rows; writer: screen_text.js
     codePage: [],          // the character each code's glyph shows; writer: screen_text.js
     build: '',             // the game's script this page runs; writer: start_up.js
     opened: false,         // the runtime opened its window, the game started; writer: start.js

@@ -1,4 +1,6 @@
-// The screen as text beside the canvas, for screen readers.
+// The screen as text beside the canvas, for screen readers: every row, for
+// the reader's own reading commands, and what each change says, in a live
+// region of its own, so that a change is spoken once.
 import { page } from './page.js';
 
 // The character each code's glyph shows, as text: the runtime's own table
@@ -8,9 +10,20 @@ export function codePageTake(unicode) {
     page.codePage = Array.from(unicode, (c, code) => (code === 0 ? ' ' : String.fromCodePoint(c)));
 }
 
-// One row of the screen as text (code-page-437 codes), for screen readers:
-// only rows that changed are written, so only they are announced.
-export function textRow(row, codes) {
+// The text keeps one element a row, as many as the frame has.
+function rowsKeep(rows) {
+    while (page.rows.length < rows) {
+        const element = document.createElement('div');
+        page.rows.push(element);
+        page.screenText.appendChild(element);
+    }
+    while (page.rows.length > rows)
+        page.rows.pop().remove();
+}
+
+// One row of a screen of `rows` rows as text (code-page-437 codes).
+export function textRow(row, rows, codes) {
+    rowsKeep(rows);
     let text = '';
     for (let i = 0; i < codes.length; ++i)
         text += page.codePage[codes[i]];
@@ -20,11 +33,11 @@ export function textRow(row, codes) {
         element.textContent = text;
 }
 
-// The 25 rows, empty until the first frame.
-export function screenTextStart() {
-    for (let row = 0; row < 25; ++row) {
-        const element = document.createElement('div');
-        page.rows.push(element);
-        page.screenText.appendChild(element);
-    }
+// What a change of the screen says (the text written at the caret, the
+// erased characters, or the changed rows, a line each): the live region's
+// whole text, replaced. A reader hears the text inserted, as it does for
+// any live region whose text changes; Orca drops a text that is the same
+// as the one before it.
+export function readerSays(text) {
+    page.screenSaid.textContent = text;
 }

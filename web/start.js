@@ -3,7 +3,7 @@
 import { drawingStart } from './drawing.js';
 import { page, setStatus } from './page.js';
 import { recordsList } from './records.js';
-import { codePageTake, screenTextStart } from './screen_text.js';
+import { codePageTake } from './screen_text.js';
 import { storageMount, storageOpenOnce } from './storage.js';
 import { SUPPORT_NOT_LOADED, SUPPORT_NOT_STARTED, gameAhead, gameCannotRun, gameScriptCopy, gameThreadsMake }
     from './support.js';
@@ -28,7 +28,6 @@ export function gameStart(hooks) {
     // than after them (storageMount).
     storageOpenOnce();
     drawingStart();
-    screenTextStart();
     const load = (blob) => {
         if (blob)
             window.Module.mainScriptUrlOrBlob = blob;
@@ -63,7 +62,7 @@ export function windowOpen(title, codePage) {
     codePageTake(codePage);
     page.opened = true;
     page.running = true;
-    page.canvas.setAttribute('aria-label', title + ': the game screen; its text follows below');
+    page.canvas.setAttribute('aria-label', title + ': game screen');
     setStatus('');
     page.canvas.focus();
 }

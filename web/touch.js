@@ -217,14 +217,15 @@ function keyBarPlace() {
 // (or the keyboard) covers it, or it is scrolled off the top, the page
 // scrolls it into view above the bar.
 function keyBarKeepLineInView() {
-    if (page.keyBar.hidden)
+    if (page.keyBar.hidden || page.rows.length === 0)
         return;
     let row = page.rows.length - 1;
     while (row > 0 && page.rows[row].textContent === '')
         --row;
     const screen = page.canvas.getBoundingClientRect();
-    const lineTop = screen.top + row * screen.height / 25;
-    const lineBottom = screen.top + (row + 1) * screen.height / 25;
+    const rowHeight = screen.height / page.rows.length;
+    const lineTop = screen.top + row * rowHeight;
+    const lineBottom = screen.top + (row + 1) * rowHeight;
     const barTop = page.keyBar.getBoundingClientRect().top;
     if (lineTop < 0)
         window.scrollBy(0, lineTop - 4);

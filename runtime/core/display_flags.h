@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/poll_activity.h"
-#include "runtime/core/wake_signal.h"
+#include "runtime/core/program_wake.h"
 
 // 1: every frame step builds; 0: none builds; -1: build one more, then 0.
 // Writers: INPUT (program thread) sets; the builder turns -1 into 0.

@@ -1,7 +1,5 @@
 #include "runtime/core/process_flags.h"
 
-#include "runtime/core/display_flags.h"
-
 std::atomic<uint32_t> exit_request_bits{0};
 std::atomic<uint8_t> exit_taken_over{0};
 std::atomic<uint8_t> closing_requested{0};
@@ -15,9 +13,3 @@ std::atomic<uint8_t> framebuffer_objects_available{0};
 std::atomic<int32_t> exit_status{0};
 int32_t environment_count = 0;
 const char* window_title = nullptr;
-
-void window_close_requested()
-{
-    exit_request_bits.fetch_or(1);
-    display_loop_wake();
-}

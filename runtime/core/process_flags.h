@@ -1,7 +1,7 @@
 // Process-wide flags shared by the window, program, timer and display loop
 // threads. None is locked: each is an atomic read where its reader looks,
 // and a thread that waits for one blocks on a wake signal that the flag's
-// writer bumps (platform/wake_signal.h).
+// writer bumps (runtime/platform/wake_signal.h).
 #pragma once
 
 #include <atomic>
@@ -39,7 +39,3 @@ extern std::atomic<int32_t> exit_status;
 extern int32_t environment_count;
 // Title for the window; null means "Untitled". Never set by this program.
 extern const char* window_title;
-
-// The window layer's close hook: records the request for the display loop
-// thread's exit watch and does nothing else.
-void window_close_requested();

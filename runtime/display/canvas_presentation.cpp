@@ -98,7 +98,7 @@ static void text_follow_frame(const frame_buffer* frame, bool band)
         uint8_t* shown = p.text.data() + size_t(row) * columns;
         if (whole || std::memcmp(codes, shown, columns) != 0) {
             std::memcpy(shown, codes, columns);
-            platform_canvas_text_row(row, codes, columns);
+            platform_canvas_text_row(row, rows, codes, columns);
         }
     }
 }

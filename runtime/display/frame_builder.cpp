@@ -1,7 +1,7 @@
 #include "runtime/display/frame_builder.h"
 
-#include "runtime/core/wake_signal.h"
 #include "runtime/core/display_flags.h"
+#include "runtime/core/program_wake.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/text_raster.h"
 #include "runtime/errors/message_box.h"

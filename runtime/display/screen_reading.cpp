@@ -71,18 +71,49 @@ static bool edit_at_caret(const std::string& before, const std::string& after, i
     // over what was there).
     const bool typed = caret_after > caret_before && !inserted.empty() && first >= caret_before &&
                        inserted_end <= caret_after;
-    // Erasing: what went away was not blank and blanks (or nothing) took its
-    // place, where the caret moved left over it (Backspace) or where the
-    // caret stayed at its start (Delete).
+    // Erasing: blanks (or nothing) took the place of what went away, where
+    // the caret moved left over it (Backspace), or where the caret stayed at
+    // its start (Delete) or at its end (a line editor blanks the character
+    // before it moves the caret back: a frame may show that half).
     const bool moved_back = caret_after < caret_before && first >= caret_after && removed_end <= caret_before;
-    const bool stayed = caret_after == caret_before && first == caret_after;
-    const bool erased = !removed.empty() && !all_blank(removed) && all_blank(inserted) && (moved_back || stayed);
+    const bool stayed = caret_after == caret_before && (first == caret_after || removed_end == caret_after);
+    const bool erased = !removed.empty() && all_blank(inserted) && (moved_back || stayed);
     if (!typed && !erased)
         return false;
     update.kind = typed ? READER_TYPED : READER_ERASED;
     update.column = first;
     update.removed = removed;
     update.inserted = inserted;
+    return true;
+}
+
+static size_t text_end(const std::string& line)
+{
+    size_t end = line.size();
+    while (end > 0 && blank_code(static_cast<uint8_t>(line[end - 1])))
+        --end;
+    return end;
+}
+
+// A key's echo at the end of a row that no caret follows (a line that the
+// program draws again whole for each key, as the name screen does): one
+// character put after the row's text, or its last character taken away,
+// with at most the one blank after a prompt between.
+static bool echo_at_row_end(const std::string& before, const std::string& after, reader_update& update)
+{
+    const size_t before_end = text_end(before), after_end = text_end(after);
+    const bool longer = after_end > before_end;
+    const std::string& grown = longer ? after : before;
+    const size_t kept = std::min(before_end, after_end), grown_end = std::max(before_end, after_end);
+    if (grown_end == kept || grown.compare(0, kept, longer ? before : after, 0, kept) != 0)
+        return false;
+    const size_t between = grown_end - 1 - kept;
+    if (between > 1 || !all_blank(grown.substr(kept, between)))
+        return false;
+    update.kind = longer ? READER_TYPED : READER_ERASED;
+    update.column = static_cast<int32_t>(kept);
+    update.removed = before.substr(kept);
+    update.inserted = after.substr(kept);
     return true;
 }
 
@@ -99,10 +130,13 @@ reader_update reading_compare(const reader_screen& before, const reader_screen& 
         update.kind = caret_moved ? READER_CARET_MOVED : READER_NO_CHANGE;
         return update;
     }
-    if (update.rows.size() == 1 && before.caret_row == update.rows[0] && after.caret_row == update.rows[0]) {
+    if (update.rows.size() == 1) {
         const int32_t row = update.rows[0];
+        const bool at_caret = before.caret_row == row && after.caret_row == row;
         reader_update edit;
-        if (edit_at_caret(before.lines[row], after.lines[row], before.caret_column, after.caret_column, edit)) {
+        if ((at_caret && edit_at_caret(before.lines[row], after.lines[row], before.caret_column, after.caret_column,
+                                       edit)) ||
+            echo_at_row_end(before.lines[row], after.lines[row], edit)) {
             edit.row = row;
             return edit;
         }

@@ -17,8 +17,10 @@ reader_screen reading_screen_of(const uint8_t* codes, int32_t columns, int32_t r
 
 // What changed from `before` to `after`: the typing or erasing at the caret
 // when one row changed there and the caret moved over the change (or, for
-// erasing, stayed where the change starts); else the rows that changed.
-// Screens of different heights differ in every row.
+// erasing, stayed at either end of it); one character put at or taken from
+// the end of the one row that changed, wherever the caret is (the echo of a
+// key on a line drawn again whole); else the rows that changed. Screens of
+// different heights differ in every row.
 reader_update reading_compare(const reader_screen& before, const reader_screen& after);
 
 // Everything a first look at the screen reads: every row, as changed.

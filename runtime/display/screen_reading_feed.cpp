@@ -78,7 +78,10 @@ void screen_reading_listening(bool on)
         // screen once more, whole, with its text.
         if (!was) {
             frame_text_refresh.store(1);
-            display_page_changed();
+            // Not display_page_changed: that also notes the program
+            // thread's own activity, and this runs on the readers' thread.
+            if (page_changed.exchange(1) == 0)
+                wake_notify(display_wake);
         }
     } else {
         frame_text_wanted.fetch_and(static_cast<uint8_t>(~FRAME_TEXT_FOR_READERS));

@@ -6,7 +6,7 @@
 #include "runtime/core/conventional_memory.h"
 #include "runtime/core/display_flags.h"
 #include "runtime/core/poll_activity.h"
-#include "runtime/core/wake_signal.h"
+#include "runtime/core/program_wake.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/keyboard/inkey_pacing.h"
 #include "runtime/numbers/clock_ms.h"

@@ -6,7 +6,7 @@
 
 #include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
-#include "runtime/core/wake_signal.h"
+#include "runtime/core/program_wake.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/keyboard/inkey.h"
 #include "runtime/numbers/clock_ms.h"

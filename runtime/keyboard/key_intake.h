@@ -63,10 +63,5 @@ void lock_state_sync();
 // special_key_event, a lock toggle's change through lock_state_sync.
 void key_watch_begin();
 
-// The translation table: 528 rows of ten values (identity, scan code,
-// plain, Shift, Ctrl, Alt, four keypad columns).
-extern int32_t key_table[528][10];
-void key_table_init();
-
 // Pushes a pair into the BIOS key buffer; false when it is full.
 bool bios_buffer_push(uint8_t character, uint8_t scan);

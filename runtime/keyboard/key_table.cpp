@@ -1,9 +1,6 @@
-// The key translation table, following the IBM PC/AT enhanced keyboard
-// BIOS conventions: for each key, its scan code and its output with no
-// modifier, with Shift, with Ctrl and with Alt.
-#include <cstring>
+#include "runtime/keyboard/key_table.h"
 
-#include "runtime/keyboard/key_intake.h"
+#include <cstring>
 
 int32_t key_table[528][10];
 

@@ -1,10 +1,10 @@
 #include "runtime/lifecycle/shutdown.h"
 
 #include "runtime/core/process_flags.h"
-#include "runtime/core/wake_signal.h"
+#include "runtime/core/program_wake.h"
 #include "runtime/files/file_table.h"
-#include "runtime/platform/process.h"
 #include "runtime/lifecycle/timer_step.h"
+#include "runtime/platform/process.h"
 
 void shutdown_begin()
 {

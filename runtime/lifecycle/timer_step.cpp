@@ -4,7 +4,7 @@
 
 #include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
-#include "runtime/core/wake_signal.h"
+#include "runtime/core/program_wake.h"
 #include "runtime/numbers/clock_ms.h"
 
 timer_record timer_table[TIMER_TABLE_SIZE];

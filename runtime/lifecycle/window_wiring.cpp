@@ -1,5 +1,6 @@
 #include "runtime/lifecycle/window_wiring.h"
 
+#include "runtime/core/close_request.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/display/presentation.h"
 #include "runtime/display/screen_reading.h"

@@ -10,9 +10,10 @@
 // whole. Window thread.
 void platform_canvas_draw(const uint32_t* pixels, int32_t width, int32_t height, int32_t top, int32_t bottom);
 
-// One row of the screen as its character codes, for the page's text of
-// the screen. Window thread.
-void platform_canvas_text_row(int32_t row, const uint8_t* codes, int32_t count);
+// One row of a screen of `rows` rows as its character codes, for the
+// page's text of the screen (which keeps as many rows as the screen has).
+// Window thread.
+void platform_canvas_text_row(int32_t row, int32_t rows, const uint8_t* codes, int32_t count);
 
 // Shows the canvas in `mode` (a window_mode: windowed, stretched over the
 // screen or with its aspect kept), filtered when smooth. The browser may

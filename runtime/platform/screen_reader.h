@@ -64,6 +64,13 @@ std::u16string reader_codes_utf16(const std::string& codes);
 // What a reader says for an update: the typed characters, the erased ones,
 // or the changed rows that are not blank, one a line ('\n' between them);
 // empty for a caret move or no change.
+// Whether the update is no more than one typed key's echo: one character
+// put in (after at most the blank that ends a prompt). Readers echo the
+// keys typed into the focused object themselves (Orca's key echo, NVDA's
+// and JAWS's typed characters, Narrator's and VoiceOver's typing echo, all
+// on by default), so a backend that says changes through a live region
+// leaves this one out, lest every key be heard twice.
+bool reader_key_echo(const reader_update& update);
 std::string reader_announcement_utf8(const reader_screen& screen, const reader_update& update);
 std::u16string reader_announcement_utf16(const reader_screen& screen, const reader_update& update);
 

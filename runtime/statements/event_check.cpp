@@ -2,7 +2,7 @@
 
 #include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
-#include "runtime/core/wake_signal.h"
+#include "runtime/core/program_wake.h"
 #include "runtime/errors/error_dispatch.h"
 #include "runtime/errors/error_raise.h"
 #include "runtime/platform/threads.h"

@@ -1,7 +1,4 @@
-#include <cstring>
-
 #include "runtime/strings/string_create.h"
-#include "runtime/strings/string_store.h"
 #include "runtime/strings/string_stores.h"
 #include "runtime/strings/temporaries.h"
 
@@ -53,13 +50,4 @@ string_descriptor* string_temp_copy(const void* chars, int32_t length)
     string_descriptor* d = heap_string_take(static_cast<uint32_t>(length), true);
     bytes_copy(d->chars, static_cast<const uint8_t*>(chars), static_cast<size_t>(length));
     return d;
-}
-
-void string_constants_init()
-{
-    stores.low_top -= 8;
-    std::memset(stores.low_base + stores.low_top, 0, 8);
-    empty_string = string_new_low(0, false);
-    one_space_string = string_new_low(1, false);
-    one_space_string->chars[0] = ' ';
 }

@@ -1,6 +1,8 @@
-// The stores string characters live in: the string heap and the low-memory
-// string area, each with a list of its strings in address order, and the
-// temporary list that statements release in one step.
+// The strings as the rest of the runtime starts and uses them: the start
+// of the stores string characters live in (the string heap and the
+// low-memory string area, each with a list of its strings in address
+// order, string_stores.h), of the temporary list that statements release
+// in one step, and the constant strings made then.
 #pragma once
 
 #include <cstddef>

@@ -9,7 +9,7 @@
 
 #include "runtime/core/conventional_memory.h"
 #include "runtime/strings/string_descriptor.h"
-#include "runtime/strings/string_store.h"
+#include "runtime/strings/temporaries.h"
 
 // A store's list of strings (heap list, low-memory list): entries in
 // address order, released ones holding EMPTY_ENTRY. The array has
@@ -42,9 +42,10 @@ struct string_stores {
 
 extern string_stores stores;
 
-// The two halves of strings_start.
+// The stores empty, the descriptor pool and the temporary list ready: the
+// first half of strings_start (string_store.h), which then makes the
+// constant strings in them.
 void string_stores_init();
-void string_constants_init();
 
 // Appends a descriptor to a store's list, compacting the list first when full.
 void string_list_append(string_list& list, string_descriptor* d, int critical_number);

@@ -70,13 +70,13 @@ planted "addRunDependency named on the page" "storage.js:[0-9]+ names Emscripten
 # A hook's argument dropped from page_interface.h: the generator built
 # against the changed copy of the header.
 mkdir -p "$work/header/runtime/platform/web"
-sed 's/X(textRow, "row, codes")/X(textRow, "row")/' runtime/platform/web/page_interface.h \
+sed 's/X(draw, "band, width, height, top, bottom")/X(draw, "band, width, height, top")/' runtime/platform/web/page_interface.h \
   >"$work/header/runtime/platform/web/page_interface.h"
 ! cmp -s runtime/platform/web/page_interface.h "$work/header/runtime/platform/web/page_interface.h"
 g++ -std=c++20 -I"$work/header" -I"$root" tools/page_interface_generator.cpp -o "$work/generator"
 "$work/generator" "$work/page/interface.js"
 planted "an argument dropped from a hook in page_interface.h" \
-  "the hook textRow takes \(row, codes\); page_interface.h lists \(row\)"
+  "the hook draw takes \(band, width, height, top, bottom\); page_interface.h lists \(band, width, height, top\)"
 
 # The page's side of a hook taking other arguments.
 sed -i 's/^export function fullScreen(mode, smooth)/export function fullScreen(mode, smoothing)/' "$work/page/drawing.js"
@@ -93,12 +93,12 @@ node -e '
 const fs = require("fs");
 const file = process.argv[1];
 const text = fs.readFileSync(file, "utf8");
-const changed = text.replace(/Module\.dq7\.textRow\(\$0,/, "Module.dq7.textRow(");
+const changed = text.replace(/Module\.dq7\.fullScreen\(\$0,!!\$1\)/, "Module.dq7.fullScreen($0)");
 if (changed === text)
     process.exit(1);
 fs.writeFileSync(file, changed);
 ' "$work/page/dq7.js"
-planted "a hook called with an argument dropped" "dq7.js: the runtime calls textRow with 1 arguments"
+planted "a hook called with an argument dropped" "dq7.js: the runtime calls fullScreen with 1 arguments"
 
 # interface.js passing an export more arguments than the wasm function takes.
 sed -i 's/^export function web_key_pause(down) {$/export function web_key_pause(down, held) {/' "$work/page/interface.js"

@@ -13,6 +13,10 @@ cd "$(dirname "$0")/../.."
 # (WebKitWebDriver driving MiniBrowser, in an Xvfb of the tests' own);
 # ImageMagick reads the engines' screenshots.
 packages=(chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb imagemagick)
+# A blind player's session for the reader test (tests/readers/reader_session.py):
+# the buses, speech-dispatcher writing what it is given to a file, Orca; and
+# xdotool, whose keys go through the X server, where Orca hears them.
+packages+=(orca speech-dispatcher at-spi2-core dbus dbus-x11 python3-pyatspi xdotool)
 # Node and npm may come from elsewhere than Debian (a newer Node ships its
 # own npm, which Debian's npm package conflicts with): only a missing
 # command is installed.
@@ -31,4 +35,4 @@ cmake --build build --target dq7 screen_cells
 # file's window may cover it in the capture.
 node --test --test-concurrency=1 tests/web/page_tests.mjs tests/web/storage_tests.mjs tests/web/phone_tests.mjs tests/web/offline_tests.mjs \
   tests/web/a11y_tests.mjs tests/web/single_tests.mjs tests/web/engine_tests.mjs tests/web/engine_page_tests.mjs \
-  tests/web/support_tests.mjs tests/web/keyboard_tests.mjs
+  tests/web/support_tests.mjs tests/web/keyboard_tests.mjs tests/web/reader_tree_tests.mjs tests/web/orca_tests.mjs

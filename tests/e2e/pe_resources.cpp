@@ -106,38 +106,100 @@ bool node_at(const reader& in, size_t at, size_t limit, version_node& node)
     return node.value + node.value_size <= node.end;
 }
 
+// An image's layout: its sections and data directories.
+struct image_layout {
+    image_map map;
+    size_t directories = 0;        // the file offset of the data directories
+    uint32_t directory_count = 0;
+    bool wide = false;             // PE32+ (64-bit)
+    // The address of data directory `index`, 0 when the image has none.
+    uint32_t directory(const reader& in, uint32_t index) const
+    {
+        return index < directory_count ? in.u32(directories + 8 * index) : 0;
+    }
+};
+
+// False when the bytes are no PE image.
+bool image_read(const reader& in, image_layout& layout)
+{
+    const std::string& image = in.bytes;
+    if (image.compare(0, 2, "MZ") != 0)
+        return false;
+    const size_t pe = in.u32(0x3C);
+    if (image.compare(pe, 4, std::string("PE\0\0", 4)) != 0)
+        return false;
+    const uint32_t section_count = in.u16(pe + 6), optional_size = in.u16(pe + 20);
+    const size_t optional = pe + 24;
+    const uint32_t magic = in.u16(optional);
+    if (magic != 0x10B && magic != 0x20B)
+        return false;
+    // The data directories follow the fields of PE32 or PE32+.
+    layout.wide = magic == 0x20B;
+    layout.directories = optional + (layout.wide ? 112 : 96);
+    layout.directory_count = in.u32(layout.directories - 4);
+    for (uint32_t i = 0; i < section_count; ++i) {
+        const size_t header = optional + optional_size + 40 * i;
+        layout.map.sections.push_back(
+            {in.u32(header + 12), in.u32(header + 8), in.u32(header + 20), in.u32(header + 16)});
+    }
+    return true;
+}
+
+// A NUL-ended text of the file.
+std::string c_text(const std::string& bytes, size_t at)
+{
+    if (at == 0 || at >= bytes.size())
+        return "";
+    return std::string(bytes.c_str() + at);
+}
+
 }  // namespace
 
 std::vector<pe_resource> pe_resources_read(const std::string& image)
 {
     std::vector<pe_resource> out;
     const reader in{image};
-    if (image.compare(0, 2, "MZ") != 0)
+    image_layout layout;
+    if (!image_read(in, layout))
         return out;
-    const size_t pe = in.u32(0x3C);
-    if (image.compare(pe, 4, std::string("PE\0\0", 4)) != 0)
-        return out;
-    const uint32_t section_count = in.u16(pe + 6), optional_size = in.u16(pe + 20);
-    const size_t optional = pe + 24;
-    const uint32_t magic = in.u16(optional);
-    if (magic != 0x10B && magic != 0x20B)
-        return out;
-    // The data directories follow the fields of PE32 or PE32+; the
-    // resource directory is the third.
-    const size_t directories = optional + (magic == 0x20B ? 112 : 96);
-    const uint32_t directory_count = in.u32(directories - 4);
-    if (directory_count < 3)
-        return out;
-    const uint32_t resource_rva = in.u32(directories + 2 * 8);
-
-    image_map map;
-    for (uint32_t i = 0; i < section_count; ++i) {
-        const size_t header = optional + optional_size + 40 * i;
-        map.sections.push_back({in.u32(header + 12), in.u32(header + 8), in.u32(header + 20), in.u32(header + 16)});
-    }
-    const size_t base = map.offset_of(resource_rva);
+    // The resource directory is the third.
+    const uint32_t resource_rva = layout.directory(in, 2);
+    const size_t base = layout.map.offset_of(resource_rva);
     if (resource_rva && base)
-        walk(in, map, base, 0, 0, pe_resource{}, out);
+        walk(in, layout.map, base, 0, 0, pe_resource{}, out);
+    return out;
+}
+
+std::vector<pe_import> pe_imports_read(const std::string& image)
+{
+    std::vector<pe_import> out;
+    const reader in{image};
+    image_layout layout;
+    if (!image_read(in, layout))
+        return out;
+    // The import directory is the second: one 20-byte descriptor per
+    // library, up to one of zeros.
+    const image_map& map = layout.map;
+    const uint32_t import_rva = layout.directory(in, 1);
+    const size_t table = import_rva ? map.offset_of(import_rva) : 0;
+    for (size_t entry = table; table && entry + 20 <= image.size(); entry += 20) {
+        const uint32_t names = in.u32(entry), name = in.u32(entry + 12), addresses = in.u32(entry + 16);
+        if (name == 0)
+            break;
+        pe_import library{c_text(image, map.offset_of(name)), {}};
+        // Each function by name (its hint first) or by number.
+        const size_t thunk_size = layout.wide ? 8 : 4;
+        const size_t thunks = map.offset_of(names ? names : addresses);
+        for (size_t at = thunks; thunks && at + thunk_size <= image.size(); at += thunk_size) {
+            const uint32_t low = in.u32(at), high = layout.wide ? in.u32(at + 4) : 0;
+            if (low == 0 && high == 0)
+                break;
+            const bool by_number = ((layout.wide ? high : low) & 0x80000000) != 0;
+            library.functions.push_back(by_number ? "#" + std::to_string(low & 0xFFFF)
+                                                  : c_text(image, map.offset_of(low) + 2));
+        }
+        out.push_back(library);
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 // The resources of a Windows executable, read from the file the way the
 // system's loader finds them: the PE image's resource directory, three
-// levels deep (type, name, language).
+// levels deep (type, name, language); and the functions it imports, by
+// library.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,14 @@ struct pe_resource {
 
 // Every resource of the image; none when it is not a PE image or has none.
 std::vector<pe_resource> pe_resources_read(const std::string& image);
+
+// The libraries the loader must find, with the functions taken from each
+// (by name, or "#" and the number); none when it is not a PE image.
+struct pe_import {
+    std::string library;
+    std::vector<std::string> functions;
+};
+std::vector<pe_import> pe_imports_read(const std::string& image);
 
 // A version resource (VS_VERSIONINFO): the fixed file and product versions
 // as four numbers each, and the strings of its string tables by key.

@@ -70,21 +70,43 @@ TEST_F(PlayCommand, StartsTheTitleScreenWithItsArgumentsWithoutReconfiguringAndC
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(PlayCommand, WithoutADisplaySaysToSetItForThePlayCommandAndEndsWithStatusOne)
+// Without a display the player of the play command is never told to type
+// an installed copy's `dq7`: with DISPLAY unset the script itself says to set
+// it for this command; with DISPLAY naming no running server the game says
+// which display failed and to start it again, naming no command.
+TEST_F(PlayCommand, WithoutADisplaySaysWhatIsMissingWithoutAnotherCommandAndEndsWithStatusOne)
 {
     const fs::path build = fs::path(DQ7_SOURCE_DIR) / "build";
     if (!fs::exists(build) || !fs::equivalent(build, DQ7_BUILD_DIR))
         GTEST_SKIP() << "the play command uses " << build << ", not this build folder " << DQ7_BUILD_DIR;
+    struct no_display_case {
+        const char* display;  // empty: unset
+        const char* said;     // what the one line must contain
+    };
+    static const no_display_case cases[] = {
+        {"", "DISPLAY=:0 scripts/play.sh"},
+        {":4095", "DISPLAY=:4095"},
+    };
     const std::string errors = ::testing::TempDir() + "dq7_play_no_display.err";
-    game = game_start(::testing::TempDir(), {"DISPLAY", "WAYLAND_DISPLAY"}, DQ7_SOURCE_DIR "/scripts/play.sh",
-                      "/dev/null", {}, errors);
-    ASSERT_GT(game.pid, 0);
-    int status = 0;
-    ASSERT_TRUE(game_wait(game, 120000, status)) << "still running without a display";
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    // The command to type again is this one, not an installed copy's `dq7`.
-    const std::string text = read_file(errors);
-    EXPECT_NE(text.find("DISPLAY=:0 scripts/play.sh"), std::string::npos) << text;
-    EXPECT_EQ(text.find("DISPLAY=:0 dq7"), std::string::npos) << text;
+    const std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    for (const no_display_case& c : cases) {
+        SCOPED_TRACE(std::string("DISPLAY=") + c.display);
+        std::vector<std::string> unset{"WAYLAND_DISPLAY"};
+        if (*c.display)
+            setenv("DISPLAY", c.display, 1);
+        else
+            unset.push_back("DISPLAY");
+        game = game_start(::testing::TempDir(), unset, DQ7_SOURCE_DIR "/scripts/play.sh", "/dev/null", {}, errors);
+        setenv("DISPLAY", saved.c_str(), 1);
+        ASSERT_GT(game.pid, 0);
+        int status = 0;
+        ASSERT_TRUE(game_wait(game, 120000, status)) << "still running without a display";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string text = read_file(errors);
+        EXPECT_EQ(text.find('\n'), text.size() - 1) << "not one line: " << text;
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        // The game's own name may lead its line; no command names it after that.
+        EXPECT_EQ(text.find("dq7", 1), std::string::npos) << "a command other than the one used: " << text;
+    }
 }

@@ -1,8 +1,11 @@
 // The cross-built dq7.exe carries what Explorer and the task bar show: the
 // game's icon at every size of the icon theme, the same pictures, and a
-// version resource naming the product, its version and what it is.
+// version resource naming the product, its version and what it is; and it
+// loads where the system has no UI Automation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,7 +22,8 @@ protected:
     {
         std::ifstream in(DQ7_WINDOWS_EXECUTABLE, std::ios::binary);
         ASSERT_TRUE(in) << "no " << DQ7_WINDOWS_EXECUTABLE << "; run scripts/windows/build.sh";
-        resources = pe_resources_read(std::string(std::istreambuf_iterator<char>(in), {}));
+        image = std::string(std::istreambuf_iterator<char>(in), {});
+        resources = pe_resources_read(image);
         ASSERT_FALSE(resources.empty()) << "dq7.exe has no resources";
     }
     std::vector<const pe_resource*> of_type(uint32_t type) const
@@ -31,6 +35,7 @@ protected:
         return found;
     }
 
+    std::string image;
     std::vector<pe_resource> resources;
 };
 
@@ -87,4 +92,30 @@ TEST_F(WindowsExecutable, NamesTheProductItsVersionAndWhatItIs)
     EXPECT_EQ(version.strings["FileVersion"], expected);
     EXPECT_EQ(version.strings["FileDescription"], "dq7 betting game");
     EXPECT_EQ(version.strings["OriginalFilename"], "dq7.exe");
+}
+
+// The screen readers' UI Automation library is looked up when a client
+// asks, so the loader never needs it: Windows before 10 1709 lacks its
+// notification event, and older systems lack the library. The MSAA calls
+// come from libraries every Windows has.
+TEST_F(WindowsExecutable, ImportsNoUiAutomationSoItLoadsOnEveryWindows)
+{
+    const std::vector<pe_import> imports = pe_imports_read(image);
+    ASSERT_FALSE(imports.empty()) << "dq7.exe imports nothing";
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::vector<std::string> msaa;
+    for (const pe_import& library : imports) {
+        EXPECT_NE(lower(library.library), "uiautomationcore.dll");
+        for (const std::string& function : library.functions) {
+            EXPECT_NE(function.rfind("Uia", 0), 0u) << function << " from " << library.library;
+            if (lower(library.library) == "oleacc.dll" || function == "NotifyWinEvent")
+                msaa.push_back(function);
+        }
+    }
+    std::sort(msaa.begin(), msaa.end());
+    EXPECT_EQ(msaa, (std::vector<std::string>{"CreateStdAccessibleObject", "LresultFromObject", "NotifyWinEvent"}));
 }

@@ -17,9 +17,10 @@ class real_x11_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "end-to-end tests need an X server; run scripts/test.sh";
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << no_display_message;
         display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "cannot open display " << std::getenv("DISPLAY");
+        ASSERT_NE(display, nullptr) << "no X display could be opened at DISPLAY=" << std::getenv("DISPLAY")
+                                   << ": is its server running?";
         ASSERT_TRUE(window_wait_gone(display, "Untitled", 5000)) << "the last test's window is still there";
     }
     void TearDown() override

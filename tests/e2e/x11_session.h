@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+// What a test that needs the X server says when DISPLAY is unset, as it is
+// for a test program started alone from a plain shell.
+inline constexpr char no_display_message[] =
+    "no X display: DISPLAY is not set, and the end-to-end tests need a running X server "
+    "(start one, such as Xvfb :99 &, and set DISPLAY=:99)";
+
 struct game_process {
     pid_t pid = -1;
 };

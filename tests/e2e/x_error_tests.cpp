@@ -15,6 +15,7 @@
 #include "runtime/platform/window_backend.h"
 #include "runtime/platform/x11/key_watch.h"
 #include "runtime/platform/x11/x_errors.h"
+#include "tests/e2e/x11_session.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ Window gone_window()
 
 TEST(XErrors, AFailedRequestNeverEndsTheProcess)
 {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "end-to-end tests need an X server; run scripts/test.sh";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << no_display_message;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/core/close_request.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/statements/statement.h"
 #include "runtime/errors/message_box.h"

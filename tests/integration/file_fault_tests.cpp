@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/close_request.h"
 #include "runtime/core/process_flags.h"
 #include "tests/integration/headless.h"
 #include "tests/test_directory.h"

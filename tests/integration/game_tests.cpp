@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "runtime/core/close_request.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/platform/threads.h"
 #include "tests/integration/headless.h"

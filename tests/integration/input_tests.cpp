@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "runtime/core/close_request.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/display/text_raster.h"
 #include "runtime/keyboard/input_statement.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "runtime/core/close_request.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/statements/statement.h"
 #include "runtime/platform/process.h"

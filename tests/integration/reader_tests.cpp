@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "runtime/core/close_request.h"
 #include "runtime/core/process_flags.h"
 #include "runtime/display/frame_ring.h"
 #include "runtime/display/screen_reading.h"
@@ -35,7 +36,8 @@ const char* kind_name(reader_change_kind kind)
     return "?";
 }
 
-// Shows frames as the window thread would and logs what a reader is told,
+// Shows frames as the window thread would and logs what a reader is told
+// (what it says, when it says something),
 // "<kind>: <announcement>" (rows apart by " / "), until an announcement holds `text`; logs
 // "missing: <text>" after ten seconds.
 void hear(const std::string& text)
@@ -47,9 +49,8 @@ void hear(const std::string& text)
             screen_reading_follow(showing.frame);
         reader_screen screen;
         reader_update update;
-        if (screen_reading_take(screen, update) && update.kind != READER_CARET_MOVED &&
-            update.kind != READER_NO_CHANGE) {
-            std::string said = reader_announcement_utf8(screen, update);
+        std::string said;
+        if (screen_reading_take(screen, update) && !(said = reader_announcement_utf8(screen, update)).empty()) {
             for (size_t at; (at = said.find('\n')) != std::string::npos;)
                 said.replace(at, 1, " / ");
             scenario_log(std::string(kind_name(update.kind)) + ": " + said);
@@ -82,6 +83,18 @@ TEST(ScreenReader, HearsTheTitleThePromptsAndEachKeyTypedOrErased)
             hear("b");
             type_keys("\r");
             hear("enter money amount");
+            for (const char* digit : {"5", "0"}) {
+                type_keys(digit);
+                hear(digit);
+            }
+            type_keys("\r");
+            hear("enter your username");
+            type_keys("J");
+            hear("J");
+            type_keys("o");
+            hear("o");
+            type_keys("\b");
+            hear("o");
             window_close_requested();
             headless_wait_for_exit();
         },
@@ -89,5 +102,8 @@ TEST(ScreenReader, HearsTheTitleThePromptsAndEachKeyTypedOrErased)
     EXPECT_THAT(scenario_log_lines(),
                 ::testing::ElementsAre("seen: 2 - new save play data", "rows: dq7 / 1 - load save play data / 2 - new save play data",
                                        "rows: enter a filename?", "typed: a", "typed: b",
-                                       "erased: b", "rows: enter money amount?"));
+                                       "erased: b", "rows: enter money amount?",
+                                       "typed: 5", "typed: 0",
+                                       "rows: enter your username (up to 20 characters):", "typed: J", "typed: o",
+                                       "erased: o"));
 }

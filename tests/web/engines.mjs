@@ -14,6 +14,8 @@
 //   await tab.goto(url); await tab.reload();    // loads the browser starts
 //   await browser.setOffline(true);             // where the driver can
 //   await tab.violations();                     // securitypolicyviolation events seen
+//   await tab.accessible('#screen', { role: 'textbox', name: 'x' });
+//                                               // the element's role and name to the engine's accessibility
 //   const inner = await tab.frame();            // the page's iframe, as a tab
 //   await browser.close();
 //
@@ -148,6 +150,20 @@ async function chromiumStart({ lanHost = false } = {}) {
         displayedPixels: async (selector) => pngToRgb(await page.locator(selector).screenshot()),
         focus: (selector) => page.focus(selector),
         close: () => page.close(),
+        // Chromium's own accessibility tree, through its DevTools protocol.
+        async accessible(selector) {
+            const cdp = await page.context().newCDPSession(page);
+            try {
+                const { root } = await cdp.send('DOM.getDocument', { depth: 0 });
+                const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+                const { nodes: [node] } = await cdp.send('Accessibility.getPartialAXTree', { nodeId, fetchRelatives: false });
+                const live = node.properties?.find((p) => p.name === 'live');
+                return { role: node.role?.value, name: node.name?.value ?? '', description: node.description?.value ?? '',
+                         live: live?.value?.value ?? '' };
+            } finally {
+                await cdp.detach();
+            }
+        },
         async frame() {
             const frame = await eventually(() => page.frames().find((f) => f.parentFrame() === page.mainFrame()),
                                            'the page has no frame', 10000);
@@ -316,6 +332,20 @@ async function firefoxStart({ webAssembly = true, sharedArrayBuffer = true, lanH
         press: (combo) => bidi.send('input.performActions', {
             context, actions: [{ type: 'key', id: 'keyboard', actions: keyActions(combo) }],
         }),
+        // BiDi finds nodes by their accessible role and name but does not
+        // tell an element's: the role and name wanted, as far as Firefox's
+        // accessibility finds the element by them.
+        async accessible(selector, wanted) {
+            const id = selector.replace(/^#/, '');
+            const found = async (value) => (await bidi.send('browsingContext.locateNodes', {
+                context, locator: { type: 'accessibility', value },
+            })).nodes.some((node) => node.value?.attributes?.id === id);
+            if (await found({ role: wanted.role, name: wanted.name }))
+                return { role: wanted.role, name: wanted.name };
+            if (await found({ role: wanted.role }))
+                return { role: wanted.role, name: '(another name)' };
+            return { role: '(another role)', name: '' };
+        },
         async displayedPixels(selector) {
             const box = await this.evaluate((s) => {
                 const r = document.querySelector(s).getBoundingClientRect();
@@ -383,7 +413,7 @@ async function firefoxStart({ webAssembly = true, sharedArrayBuffer = true, lanH
 
 // An X server of the browser's own: the next free display, told back by
 // Xvfb itself.
-async function xvfbStart() {
+export async function xvfbStart() {
     const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1100x24', '-nolisten', 'tcp'],
                         { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
     endsWithThisProcess(child);
@@ -545,6 +575,14 @@ async function webkitStart({ sharedArrayBuffer = true, lanHost = false } = {}) {
             const element = await call('POST', s('/element'), { using: 'css selector', value: selector });
             const id = element['element-6066-11e4-a52e-4f735466cecf'];
             return pngToRgb(Buffer.from(await call('GET', s(`/element/${id}/screenshot`)), 'base64'));
+        },
+        // WebDriver's computed role and label: WebKit's accessibility's.
+        async accessible(selector) {
+            await on(handle);
+            const element = await call('POST', s('/element'), { using: 'css selector', value: selector });
+            const id = element['element-6066-11e4-a52e-4f735466cecf'];
+            return { role: await call('GET', s(`/element/${id}/computedrole`)),
+                     name: await call('GET', s(`/element/${id}/computedlabel`)) };
         },
         // The session's last window is kept, blank, for the next open():
         // a session without windows takes no more commands.

@@ -243,7 +243,6 @@ test('the screen text element holds the 25 rows the canvas shows, as the screen 
     }, 'the text differs from the canvas', 3000, 40).catch((error) => {
         assert.deepEqual(seen[0], seen[1], error.message);
     });
-    assert.equal(await page.locator('#screen-text').getAttribute('aria-live'), 'polite');
     await page.close();
 });
 

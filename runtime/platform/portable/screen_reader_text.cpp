@@ -120,6 +120,20 @@ static bool blank(const std::string& codes)
     return std::all_of(codes.begin(), codes.end(), [](char c) { return c == ' ' || c == 0; });
 }
 
+static std::string trimmed(const std::string& codes)
+{
+    const size_t first = codes.find_first_not_of(" ");
+    return first == std::string::npos ? std::string() : codes.substr(first, codes.find_last_not_of(" ") + 1 - first);
+}
+
+bool reader_key_echo(const reader_update& update)
+{
+    if (update.kind != READER_TYPED || update.inserted.empty())
+        return false;
+    const std::string& in = update.inserted;
+    return in.size() == 1 || (in.size() == 2 && in[0] == ' ' && in[1] != ' ');
+}
+
 // The codes a reader says for the update, rows separated by line feeds
 // (kept apart from the codes by the caller's conversion).
 static std::vector<std::string> announced_pieces(const reader_screen& screen, const reader_update& update)
@@ -127,10 +141,13 @@ static std::vector<std::string> announced_pieces(const reader_screen& screen, co
     std::vector<std::string> pieces;
     switch (update.kind) {
     case READER_TYPED:
-        pieces.push_back(update.inserted);
+        // A typed blank is said as one; around a character, blanks are not.
+        pieces.push_back(blank(update.inserted) ? std::string(" ") : trimmed(update.inserted));
         break;
     case READER_ERASED:
-        pieces.push_back(update.removed);
+        // Blanks taken away (the caret's row drawn shorter) say nothing.
+        if (!blank(update.removed))
+            pieces.push_back(trimmed(update.removed));
         break;
     case READER_ROWS:
         for (const int32_t row : update.rows)

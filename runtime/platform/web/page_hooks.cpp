@@ -42,12 +42,20 @@ void page_draw(const uint32_t* band, size_t pixels, int32_t width, int32_t heigh
     }, band, pixels, width, height, top, bottom);
 }
 
-void page_text_row(int32_t row, const uint8_t* codes, int32_t count)
+void page_text_row(int32_t row, int32_t rows, const uint8_t* codes, int32_t count)
 {
     EM_ASM({
         if (Module.dq7)
-            Module.dq7.textRow($0, HEAPU8.slice($1, $1 + $2));
-    }, row, codes, count);
+            Module.dq7.textRow($0, $1, HEAPU8.slice($2, $2 + $3));
+    }, row, rows, codes, count);
+}
+
+void page_reader_says(const char* text)
+{
+    EM_ASM({
+        if (Module.dq7)
+            Module.dq7.readerSays(UTF8ToString($0));
+    }, text);
 }
 
 void page_full_screen(int32_t mode, bool smooth)

@@ -19,7 +19,10 @@ bool page_hooks_present();
 void page_window_open(const char* title, const uint32_t* code_page_unicode);
 // The band's `pixels` 0xAARRGGBB pixels, as the frame holds them.
 void page_draw(const uint32_t* band, size_t pixels, int32_t width, int32_t height, int32_t top, int32_t bottom);
-void page_text_row(int32_t row, const uint8_t* codes, int32_t count);
+void page_text_row(int32_t row, int32_t rows, const uint8_t* codes, int32_t count);
+// What the screen's change says to a screen reader (UTF-8), for the page's
+// live region.
+void page_reader_says(const char* text);
 void page_full_screen(int32_t mode, bool smooth);
 // A box raised by the page's own code, which never waits: answered at once
 // by the caller.

@@ -30,7 +30,8 @@ constexpr int32_t PAGE_GAME_THREADS = SCHEDULE_THREADS;
 #define PAGE_HOOKS(X)                                                    \
     X(windowOpen, "title, codePage")                                     \
     X(draw, "band, width, height, top, bottom")                          \
-    X(textRow, "row, codes")                                             \
+    X(textRow, "row, rows, codes")                                       \
+    X(readerSays, "text")                                                \
     X(fullScreen, "mode, smooth")                                        \
     X(messageBox, "text, caption, yesNo, answer")                        \
     X(storageFetch, "request, path")                                     \

@@ -121,9 +121,9 @@ void platform_canvas_draw(const uint32_t* pixels, int32_t width, int32_t height,
     page_draw(pixels + size_t(top) * width, size_t(bottom - top) * width, width, height, top, bottom);
 }
 
-void platform_canvas_text_row(int32_t row, const uint8_t* codes, int32_t count)
+void platform_canvas_text_row(int32_t row, int32_t rows, const uint8_t* codes, int32_t count)
 {
-    page_text_row(row, codes, count);
+    page_text_row(row, rows, codes, count);
 }
 
 void platform_canvas_full_screen(int32_t mode, bool smooth)

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "runtime/platform/win32/lock_keys.h"
+#include "runtime/platform/win32/reader_messages.h"
 #include "runtime/platform/gl_window.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/window_extras.h"
@@ -138,6 +139,14 @@ static LRESULT CALLBACK runtime_procedure(HWND window, UINT message, WPARAM w, L
     case WM_DEADCHAR:
     case WM_SYSDEADCHAR:
         return 0;
+    // A screen reader asks for the screen; any other object is the
+    // system's, as FreeGLUT's procedure leaves it.
+    case WM_GETOBJECT: {
+        LRESULT answer = 0;
+        if (win32_reader_answer(window, w, l, answer))
+            return answer;
+        break;
+    }
     default:
         break;
     }

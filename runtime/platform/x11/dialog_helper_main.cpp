@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "runtime/platform/dialog.h"
+#include "runtime/platform/x11/reader_dialog.h"
 
 // Xlib's own handler would exit with status 1, which reads as "OK"; the
 // game must learn that the desktop is gone, not that the box was answered.
@@ -50,6 +51,11 @@ int main(int argc, char** argv)
     box.message = argv[2];
     box.numbuttons = count;
     box.buttons = buttons;
+
+    // Screen readers are told what the box shows while it shows it; the
+    // box does not wait for them.
+    const char* names[2] = {buttons[0].text, count > 1 ? buttons[1].text : nullptr};
+    x11_dialog_reader_start(box.title, box.message, names, count, 0);
 
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0) {

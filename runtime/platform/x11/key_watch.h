@@ -1,5 +1,5 @@
 // The game window as the runtime's own X connection watches it: its keys
-// (Pause and Break to key intake, the others relayed to the window thread)
+// (Pause and Break to key intake, the others handed to the window thread)
 // and its exposes.
 #pragma once
 

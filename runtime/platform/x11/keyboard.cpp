@@ -13,10 +13,10 @@
 #include "runtime/platform/keyboard_state.h"
 #include "runtime/platform/threads.h"
 #include "runtime/platform/window_backend.h"
-#include "runtime/platform/x11/key_relay.h"
+#include "runtime/platform/x11/key_handover.h"
 #include "runtime/platform/x11/key_watch.h"
+#include "runtime/platform/x11/reader_keys.h"
 #include "runtime/platform/x11/typed_keys.h"
-#include "runtime/platform/x11/window_messages.h"
 #include "runtime/platform/x11/x_errors.h"
 
 // The runtime's own connection, used from the watch thread (Pause and
@@ -129,8 +129,9 @@ static void note_expose(const XEvent& event)
 
 // The watch's handlers. Writer: start-up, before the watch thread starts.
 static key_watch_handlers watch;
-// One drain at a time, so that a key's press and release reach key intake
-// in the server's order.
+// One drain at a time: it reads the connection's events and pushes their
+// keys in one go, so that the keys reach key intake in the server's order
+// (and the keymap's compose state sees them in it).
 static std::mutex drain_lock;
 
 // What one event means to the watch.
@@ -138,24 +139,28 @@ struct watch_event {
     int32_t key = 0;       // WINDOW_KEY_PAUSE or WINDOW_KEY_BREAK; 0 none
     bool down = false;
     bool locks = false;    // a lock toggle may have changed
-    bool relayed = false;  // a key went to the window thread
+    bool handed = false;   // a key went to the window thread
 };
 
 // Any other key: what it types, or which window key it is, to the window
 // thread. A press that types nothing (a dead key, Compose, a key with no
 // character) goes no further; every release goes, since it lets go of
 // whatever its press typed.
-static bool key_relay(XKeyEvent& event)
+static bool key_hand_over(XKeyEvent& event)
 {
+    // A screen reader hears each of these keys first; one it takes for
+    // its own commands is not the game's.
+    if (x11_reader_key_taken(event))
+        return false;
     const typed_key_report report = x11_typed_key(event);
-    relayed_key key;
+    handed_key key;
     key.key = event.keycode;
     key.code_point = report.code_point;
     key.window_key = report.window_key;
     key.down = event.type == KeyPress;
     if (key.down && key.code_point == 0 && key.window_key == WINDOW_KEY_NONE)
         return false;
-    return key_relay_push(key);
+    return key_handover_push(key);
 }
 
 static watch_event event_meaning(XEvent& event)
@@ -177,7 +182,7 @@ static watch_event event_meaning(XEvent& event)
         else if (sym == XK_Pause)
             meaning.key = WINDOW_KEY_PAUSE;
         else
-            meaning.relayed = key_relay(event.xkey);
+            meaning.handed = key_hand_over(event.xkey);
         meaning.down = event.type == KeyPress;
     }
     return meaning;
@@ -202,16 +207,16 @@ static void events_drain(Display* display)
         }
         if (events.empty())
             return;
-        bool locks = false, relayed = false;
+        bool locks = false, handed = false;
         for (XEvent& event : events) {
             const watch_event m = event_meaning(event);
             if (m.key && watch.key)
                 watch.key(m.key, m.down);
             locks |= m.locks;
-            relayed |= m.relayed;
+            handed |= m.handed;
         }
-        if (relayed) {
-            x11_keys_waiting_send(display, watched_window.load());
+        if (handed) {
+            key_handover_wake(display, watched_window.load());
             XFlush(display);
         }
         if (locks && watch.locks_changed)

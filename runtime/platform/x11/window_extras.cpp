@@ -7,9 +7,9 @@
 #include "runtime/platform/gl_window.h"
 #include "runtime/platform/process.h"
 #include "runtime/platform/window_extras.h"
-#include "runtime/platform/x11/key_relay.h"
+#include "runtime/platform/x11/close_control.h"
+#include "runtime/platform/x11/key_handover.h"
 #include "runtime/platform/x11/key_watch.h"
-#include "runtime/platform/x11/window_messages.h"
 #include "runtime/platform/x11/x_errors.h"
 
 void platform_window_system_init()
@@ -19,37 +19,18 @@ void platform_window_system_init()
     x11_error_policy_install();
 }
 
-// The handlers the relayed keys go to. Writer: the window thread, before
-// its event loop runs; read on it.
-static window_handlers relay_handlers;
-
-// The keys the runtime's own connection read, in the server's order, on
-// the window thread, which owns what they change.
-static void keys_take()
-{
-    relayed_key key;
-    while (key_relay_pop(key)) {
-        if (key.window_key != WINDOW_KEY_NONE)
-            relay_handlers.special_key(key.window_key, key.down);
-        else if (!key.down)
-            relay_handlers.typed_key_up(key.key);
-        else if (key.code_point != 0)
-            relay_handlers.typed_key_down(key.key, key.code_point, false);
-    }
-}
-
 // The close control only reports, and the window stays. Every key comes
 // through the runtime's own X connection, which reads it after the
 // player's layout and compose table: Pause and Break straight to key
-// intake, the others relayed to this thread. Here that connection learns
-// which window to watch (and to wake when a frame is ready). AltGr is a
-// level of the layout there, not an Alt key, so its characters are never
-// Alt or Ctrl keys.
+// intake, the others handed to this thread (key_handover.h). Here that
+// connection learns which window to watch (and to wake when a frame is
+// ready). AltGr is a level of the layout there, not an Alt key, so its
+// characters are never Alt or Ctrl keys.
 bool platform_window_extras_attach(window_handlers& handlers)
 {
-    relay_handlers = handlers;
     x11_error_policy_window(glXGetCurrentDrawable());
-    x11_window_messages_take(glXGetCurrentDisplay(), glXGetCurrentDrawable(), handlers.closed, keys_take);
+    x11_close_control_take(glXGetCurrentDisplay(), glXGetCurrentDrawable(), handlers.closed);
+    key_handover_attach(glXGetCurrentDisplay(), glXGetCurrentDrawable(), handlers);
     platform_key_watch_window(glXGetCurrentDrawable());
     return true;
 }
@@ -84,7 +65,9 @@ bool platform_window_copy_area(int32_t x, int32_t y, int32_t width, int32_t heig
 
 // A player who starts the game from a shell with no X display gets one line
 // saying so and what to set, since the window that would have shown
-// anything never comes.
+// anything never comes. The line names no command to start again with: the
+// game may have been started as `dq7`, by its full path, by the play
+// script or from the menu, and only the player knows which.
 void platform_window_library_failed(const char* format, va_list args)
 {
     static const char no_display[] = "failed to open display";
@@ -92,10 +75,10 @@ void platform_window_library_failed(const char* format, va_list args)
         const char* name = va_arg(args, const char*);
         if (name && *name)
             std::fprintf(stderr, "dq7: no X display could be opened at DISPLAY=%s; set DISPLAY to a running X "
-                                 "display (e.g. DISPLAY=:0 dq7)\n", name);
+                                 "display (such as :0) and start the game again\n", name);
         else
             std::fputs("dq7: no X display could be opened: DISPLAY is not set; set it to a running X display "
-                       "(e.g. DISPLAY=:0 dq7)\n", stderr);
+                       "(such as :0) and start the game again\n", stderr);
         platform_process_exit(1);
     }
     std::fputs("dq7: ", stderr);

@@ -69,6 +69,17 @@ TEST(ScreenReading, WhatChangedBetweenTwoScreens)
         {"Backspace blanks the last of a field", screen({"[Joe ] 20"}, 4, 0), screen({"[Jo  ] 20"}, 3, 0),
          READER_ERASED, 3, "e", " ", {}},
         {"Delete at the caret", screen({"abxcd"}, 2, 0), screen({"abcd"}, 2, 0), READER_ERASED, 2, "x", "", {}},
+        {"Backspace seen in two frames: the blank first", screen({"name? w"}, 7, 0), screen({"name?  "}, 7, 0),
+         READER_ERASED, 6, "w", " ", {}},
+        {"then the caret back", screen({"name?  "}, 7, 0), screen({"name? "}, 6, 0), READER_ERASED, 6, " ", "", {}},
+        {"a letter echoed after a prompt, the caret elsewhere", screen({"name: ", ""}, 0, 1),
+         screen({"name: A", ""}, 0, 1), READER_TYPED, 5, "", " A", {}},
+        {"the next letter echoed", screen({"name: A", ""}, 0, 1), screen({"name: AB", ""}, 0, 1), READER_TYPED, 7, "",
+         "B", {}},
+        {"the last letter blanked", screen({"name: AB", ""}, 0, 1), screen({"name: A", ""}, 0, 1), READER_ERASED, 7,
+         "B", "", {}},
+        {"two letters at once are a row", screen({"name: A", ""}, 0, 1), screen({"name: ABC", ""}, 0, 1), READER_ROWS,
+         0, "", "", {0}},
         {"a number away from the caret", screen({"total cash: 1000 $"}, 0, 0), screen({"total cash:  950 $"}, 0, 0),
          READER_ROWS, 0, "", "", {0}},
         {"blanked away from the caret", screen({"x    5"}, 0, 0), screen({"x"}, 0, 0), READER_ROWS, 0, "", "", {0}},
@@ -84,7 +95,10 @@ TEST(ScreenReading, WhatChangedBetweenTwoScreens)
         const reader_update u = reading_compare(c.before, c.after);
         EXPECT_EQ(u.kind, c.kind) << c.what;
         if (c.kind == READER_TYPED || c.kind == READER_ERASED) {
-            EXPECT_EQ(u.row, c.after.caret_row) << c.what;
+            size_t changed_row = 0;
+            while (c.before.lines[changed_row] == c.after.lines[changed_row])
+                ++changed_row;
+            EXPECT_EQ(u.row, static_cast<int32_t>(changed_row)) << c.what;
             EXPECT_EQ(u.column, c.column) << c.what;
             EXPECT_EQ(u.removed, c.removed) << c.what;
             EXPECT_EQ(u.inserted, c.inserted) << c.what;
@@ -132,6 +146,21 @@ TEST(ScreenReading, WhatAReaderSays)
     EXPECT_EQ(reader_announcement_utf8(typed, reading_compare(before, typed)), "\u00FC");
     EXPECT_EQ(reader_announcement_utf16(typed, reading_compare(typed, before)), u"\u00FC");
     EXPECT_EQ(reader_announcement_utf8(before, reading_compare(before, before)), "");
+    // An echo after a prompt's blank says the letter alone; blanks taken
+    // away say nothing.
+    const reader_screen echoed = screen({"earned:", "", "total cash: 1000 $", "name: ", "A"}, 0, 0);
+    const reader_screen echo_before = screen({"earned:", "", "total cash: 1000 $", "name: ", ""}, 0, 0);
+    EXPECT_EQ(reader_announcement_utf8(echoed, reading_compare(echo_before, echoed)), "A");
+    const reader_screen shorter = screen({"earned:", "", "total cash: 1000 $", "name:"}, 5, 3);
+    EXPECT_EQ(reading_compare(before, shorter).kind, READER_ERASED);
+    EXPECT_EQ(reader_announcement_utf8(shorter, reading_compare(before, shorter)), "");
+
+    // One key's echo, which readers say themselves, and what is more.
+    EXPECT_TRUE(reader_key_echo(reading_compare(before, typed)));
+    EXPECT_TRUE(reader_key_echo(reading_compare(echo_before, echoed)));
+    EXPECT_FALSE(reader_key_echo(reading_compare(typed, before)));  // erased
+    const reader_screen prompt = screen({"earned:", "", "total cash: 1000 $", "name: ? "}, 8, 3);
+    EXPECT_FALSE(reader_key_echo(reading_compare(before, prompt)));
     // A row blanked says nothing of itself.
     const reader_screen cleared = screen({"", "", "total cash: 1000 $", "name: "}, 6, 3);
     EXPECT_EQ(reader_announcement_utf8(cleared, reading_compare(before, cleared)), "");

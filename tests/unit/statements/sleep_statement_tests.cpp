@@ -11,7 +11,7 @@
 
 #include "runtime/core/display_flags.h"
 #include "runtime/core/process_flags.h"
-#include "runtime/core/wake_signal.h"
+#include "runtime/core/program_wake.h"
 #include "runtime/keyboard/inkey.h"
 #include "runtime/keyboard/key_intake.h"
 #include "runtime/numbers/clock_ms.h"

@@ -1,4 +1,4 @@
-#include "runtime/core/wake_signal.h"
+#include "runtime/core/program_wake.h"
 
 // wake_notify and wake_wait belong to the schedule: threads block on the
 // signal, the page's one thread yields (runtime/platform/*/).

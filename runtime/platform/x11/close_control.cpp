@@ -1,4 +1,4 @@
-#include "runtime/platform/x11/window_messages.h"
+#include "runtime/platform/x11/close_control.h"
 
 #include <atomic>
 
@@ -13,21 +13,14 @@
 // middle of it all. The window must stay until the process ends, as it does
 // after Ctrl+Break. So the request is taken out of the window library's
 // connection as Xlib reads it, before FreeGLUT sees it, and only reported.
-// Keys read on the runtime's own connection are announced the same way, so
-// that the window thread takes them when it next reads its connection.
 // All written once by the window thread before its event loop runs; the
 // filter runs on the window thread too, the one that reads that connection.
 static std::atomic<void (*)()> close_reported{nullptr};
-static std::atomic<void (*)()> keys_reported{nullptr};
 static std::atomic<Window> close_window{0};
 static std::atomic<Atom> wm_protocols{None};
 static std::atomic<Atom> wm_delete_window{None};
-// The runtime's own message type; the same atom on every connection to the
-// server. Writers: the window thread (its connection), the watch's start.
-static std::atomic<Atom> keys_waiting_type{None};
-static const char KEYS_WAITING[] = "_DQ7_KEYS_WAITING";
-// The conversion of a ClientMessage the filter replaced (Xlib's own),
-// which it calls first.
+// The conversion of a ClientMessage the filter replaced (Xlib's own, or
+// another filter's), which it calls first.
 static std::atomic<Bool (*)(Display*, XEvent*, xEvent*)> client_message_convert{_XWireToEvent};
 
 // Runs inside Xlib with the connection locked: it makes no X request.
@@ -43,39 +36,19 @@ static Bool close_filter(Display* display, XEvent* event, xEvent* wire)
             closed();
         return False;  // not queued: FreeGLUT never learns of it
     }
-    if (message.message_type == keys_waiting_type.load() && message.message_type != None) {
-        if (void (*keys)() = keys_reported.load())
-            keys();
-        return False;
-    }
     return True;
 }
 
-void x11_window_messages_take(Display* display, unsigned long window, void (*closed)(), void (*keys_waiting)())
+void x11_close_control_take(Display* display, unsigned long window, void (*closed)())
 {
     if (!display || !window)
         return;
     close_reported.store(closed);
-    keys_reported.store(keys_waiting);
     wm_protocols.store(XInternAtom(display, "WM_PROTOCOLS", False));
     wm_delete_window.store(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    keys_waiting_type.store(XInternAtom(display, KEYS_WAITING, False));
     close_window.store(window);
     // Only this thread reads the window library's connection, so no event
     // is converted while the conversion changes hands.
-    client_message_convert.store(XESetWireToEvent(display, ClientMessage, close_filter));
-}
-
-void x11_keys_waiting_send(Display* display, unsigned long window)
-{
-    // Interned by the window thread before the window was watched, so the
-    // name's atom is known here without a round trip.
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.display = display;
-    event.xclient.window = static_cast<Window>(window);
-    event.xclient.message_type = keys_waiting_type.load();
-    event.xclient.format = 32;
-    // No event mask: the message goes to the client that made the window.
-    XSendEvent(display, static_cast<Window>(window), False, NoEventMask, &event);
+    if (auto* replaced = XESetWireToEvent(display, ClientMessage, close_filter))
+        client_message_convert.store(replaced);
 }

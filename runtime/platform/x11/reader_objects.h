@@ -1,0 +1,31 @@
+// The screen's accessible objects as the ATK bridge shows them to readers:
+// the application, a frame for the window, and the screen as a terminal
+// with text and a caret. Everything here is used on the accessibility
+// thread alone (reader_bridge.cpp), the one thread that makes ATK calls.
+#pragma once
+
+#include <atk/atk.h>
+
+#include "runtime/platform/screen_reader.h"
+
+// Makes the three objects; `title` names the application and the frame.
+void reader_objects_make(const char* title);
+AtkObject* reader_objects_root();
+
+// The new screen the runtime gave and what changed since the one before:
+// the terminal reads it from now on and tells its readers what changed
+// (text removed and inserted, the caret's move).
+void reader_objects_show(const reader_screen& screen, const reader_update& update);
+
+// The window has the input focus (true) or lost it. `again` sends the
+// frame's activation and the terminal's focus even when they did not
+// change, for a reader that came after them.
+void reader_objects_focus(bool focused, bool again);
+
+// Where the window's picture lies on the screen, in pixels.
+void reader_objects_place(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// For the terminal's text interface (reader_text.cpp): the screen it reads,
+// and the window's box in the coordinates a client asks for.
+const reader_screen& reader_objects_screen();
+void reader_objects_box(AtkCoordType coords, int32_t& x, int32_t& y, int32_t& width, int32_t& height);
