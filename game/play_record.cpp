@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/play_record_layout.h"
 #include "game/statements.h"
 #include "runtime/core/arena.h"
 #include "runtime/files/file_table.h"
@@ -69,22 +70,22 @@ static void close_save_file(uint32_t line)
 // PUT or GET of the seven guesses at 84, 88, ..., 108, one statement each.
 static void transfer_guesses(bool put, uint32_t first_line)
 {
-    for (int k = 1; k <= 7; ++k) {
+    for (int k = 1; k <= PLAY_RECORD_GUESSES; ++k) {
         if (put)
-            file_put(1, 84 + 4 * (k - 1), game.guess_spans[k], true);
+            file_put(1, PLAY_RECORD_GUESSES_AT + PLAY_RECORD_FIELD_BYTES * (k - 1), game.guess_spans[k], true);
         else
-            file_get(1, 84 + 4 * (k - 1), game.guess_spans[k], true);
+            file_get(1, PLAY_RECORD_GUESSES_AT + PLAY_RECORD_FIELD_BYTES * (k - 1), game.guess_spans[k], true);
         S(first_line + k - 1);
     }
 }
 
 static void transfer_codes(bool put, uint32_t first_line)
 {
-    for (int k = 1; k <= 20; ++k) {
+    for (int k = 1; k <= PLAY_RECORD_NAME_CODES; ++k) {
         if (put)
-            file_put(1, 4 * k, game.code_spans[k], true);
+            file_put(1, PLAY_RECORD_NAME_AT * k, game.code_spans[k], true);
         else
-            file_get(1, 4 * k, game.code_spans[k], true);
+            file_get(1, PLAY_RECORD_NAME_AT * k, game.code_spans[k], true);
         S(first_line + k - 1);
     }
 }
@@ -93,7 +94,7 @@ void save_new_record()
 {
     open_save_file(36);
     transfer_guesses(true, 37);
-    file_put(1, 132, game.cash_span, true);
+    file_put(1, PLAY_RECORD_CASH_AT, game.cash_span, true);
     S(44);
     close_save_file(45);
 }
@@ -117,7 +118,7 @@ void load_record()
     open_save_file(155);
     transfer_codes(false, 156);
     transfer_guesses(false, 176);
-    file_get(1, 132, game.cash_span, true);
+    file_get(1, PLAY_RECORD_CASH_AT, game.cash_span, true);
     S(183);
     close_save_file(184);
     for (int k = 1; k <= 20; ++k) {
@@ -131,7 +132,7 @@ void save_all()
     open_save_file(470);
     transfer_codes(true, 471);
     transfer_guesses(true, 491);
-    file_put(1, 132, game.cash_span, true);
+    file_put(1, PLAY_RECORD_CASH_AT, game.cash_span, true);
     S(498);
     close_save_file(499);
 }
@@ -153,7 +154,7 @@ void save_guesses()
 void save_cash(uint32_t first_line)
 {
     open_save_file(first_line);
-    file_put(1, 132, game.cash_span, true);
+    file_put(1, PLAY_RECORD_CASH_AT, game.cash_span, true);
     S(first_line + 1);
     close_save_file(first_line + 2);
 }

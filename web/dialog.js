@@ -10,8 +10,11 @@ const yesButton = () => page.dialog.querySelector('button[data-answer="yes"]');
 // A modal box with Yes and No, or with OK; the thread that asked waits
 // until it is answered (`answer`: where it waits; 0 when nobody does).
 // Escape answers No (or OK), as closing the desktop's box does.
+// Where the waiting thread expects the box's answer; 0 when none.
+let dialogAnswer = 0;
+
 export function messageBox(text, caption, yesNo, answer) {
-    page.dialogAnswer = answer;
+    dialogAnswer = answer;
     document.getElementById('message-caption').textContent = caption;
     document.getElementById('message-text').textContent = text;
     for (const button of page.dialog.querySelectorAll('button')) {
@@ -24,10 +27,10 @@ export function messageBox(text, caption, yesNo, answer) {
 }
 
 function messageBoxAnswer(given) {
-    const answer = page.dialogAnswer;
+    const answer = dialogAnswer;
     if (!answer)
         return;
-    page.dialogAnswer = 0;
+    dialogAnswer = 0;
     if (page.dialog.open)
         page.dialog.close();
     web_dialog_answered(answer, given);

@@ -1,6 +1,6 @@
 // Drawing: the frames the runtime hands the page go into the canvas, and
 // the full-screen modes of Alt+Enter.
-import { web_full_screen_left } from './interface.js';
+import { WINDOW_MODE, web_full_screen_left } from './interface.js';
 import { page } from './page.js';
 
 export function drawingStart() {
@@ -9,16 +9,17 @@ export function drawingStart() {
     // canvas about four times a second while the game waits for a line,
     // and the compositing of those changes cost more than the game's own
     // work for them.
-    page.context = page.canvas.getContext('2d', { alpha: false, desynchronized: true });
+    canvasDrawing.context = page.canvas.getContext('2d', { alpha: false, desynchronized: true });
     imageMake(page.canvas.width, page.canvas.height);
 }
 
-// The canvas's image, with its bytes (red, green, blue, alpha) as words.
-let imageWords = null;
+// The canvas's 2D context, and its image as last drawn with the image's
+// bytes (red, green, blue, alpha) as words.
+const canvasDrawing = { context: null, image: null, words: null };
 
 function imageMake(width, height) {
-    page.image = page.context.createImageData(width, height);
-    imageWords = new Uint32Array(page.image.data.buffer);
+    canvasDrawing.image = canvasDrawing.context.createImageData(width, height);
+    canvasDrawing.words = new Uint32Array(canvasDrawing.image.data.buffer);
 }
 
 // Rows [top, bottom) of a width x height frame into the canvas: `band`
@@ -35,9 +36,9 @@ export function draw(band, width, height, top, bottom) {
     const first = top * width;
     for (let i = 0; i < band.length; ++i) {
         const p = band[i];
-        imageWords[first + i] = 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
+        canvasDrawing.words[first + i] = 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
     }
-    page.context.putImageData(page.image, 0, 0, 0, top, width, bottom - top);
+    canvasDrawing.context.putImageData(canvasDrawing.image, 0, 0, 0, top, width, bottom - top);
     const now = performance.now();
     page.drawTimes.push(now);
     if (page.drawTimes.length > 1000)
@@ -46,18 +47,18 @@ export function draw(band, width, height, top, bottom) {
         page.titleTime = now;
 }
 
-// Full screen: mode 0 windowed, 1 stretched, 2 aspect kept; smoothing
+// Full screen: `mode` is one of the runtime's WINDOW_MODE; smoothing
 // filters the scaled picture. The browser may refuse (no user gesture):
 // the page stays windowed and tells the runtime so.
 export function fullScreen(mode, smooth) {
-    page.gameArea.classList.toggle('keep-aspect', mode === 2);
-    page.gameArea.classList.toggle('smooth', smooth && mode !== 0);
-    if (mode !== 0 && !document.fullscreenElement) {
+    page.gameArea.classList.toggle('keep-aspect', mode === WINDOW_MODE.ASPECT_KEPT);
+    page.gameArea.classList.toggle('smooth', smooth && mode !== WINDOW_MODE.WINDOWED);
+    if (mode !== WINDOW_MODE.WINDOWED && !document.fullscreenElement) {
         page.gameArea.requestFullscreen({ navigationUI: 'hide' }).catch(() => {
             if (page.running)
                 web_full_screen_left();
         });
-    } else if (mode === 0 && document.fullscreenElement) {
+    } else if (mode === WINDOW_MODE.WINDOWED && document.fullscreenElement) {
         document.exitFullscreen().catch(() => {});
     }
 }

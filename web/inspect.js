@@ -4,7 +4,7 @@
 import { page } from './page.js';
 import { recordUpload } from './records.js';
 import { startUpState } from './start_up.js';
-import { STORAGE_FILE_MODE, STORAGE_STORE, storage, storageTransaction } from './storage.js';
+import { STORAGE_FILE_MODE, STORAGE_STORE, storageInspect } from './storage.js';
 import { gameAhead } from './support.js';
 import { rangeHeld, sharingRelease, tabRangeLock, tabRangeUnlock, tabShareTake } from './tab_locks.js';
 
@@ -16,8 +16,8 @@ Object.defineProperty(window, 'dq7Page', {
         get titleTime() { return page.titleTime; },
         get startUp() { return startUpState(); },
         threadWorkers: gameAhead.workers,
-        storage,
-        storageTransaction,
+        storage: storageInspect,
+        storageTransaction: storageInspect.transaction,
         STORAGE_STORE,
         STORAGE_FILE_MODE,
         recordUpload,

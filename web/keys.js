@@ -53,8 +53,13 @@ function keyNumber(code) {
 // Alt with each character it types. Its state is followed here too, since
 // not every browser (nor every driver) reports it with the keys it
 // changes.
+const altGraphHeld = new Set();  // the event.codes of AltGr keys held
+// The event.codes whose key-down typed a character: their key-up goes to
+// the runtime as a typed key's.
+const heldKeys = new Set();
+
 function altGraphLevel(event) {
-    return page.altGraphHeld.size > 0 ||
+    return altGraphHeld.size > 0 ||
            (typeof event.getModifierState === 'function' && event.getModifierState('AltGraph'));
 }
 
@@ -85,15 +90,14 @@ function lockStates(event) {
 function keyEvent(event, down) {
     if (!keysGoToGame(event))
         return;
-    page.lastKeyTime = event.timeStamp;
     lockStates(event);
     const code = event.code;
     let taken = true;
-    if (event.key === 'AltGraph' || (!down && page.altGraphHeld.has(code))) {
+    if (event.key === 'AltGraph' || (!down && altGraphHeld.has(code))) {
         if (down)
-            page.altGraphHeld.add(code);
+            altGraphHeld.add(code);
         else
-            page.altGraphHeld.delete(code);
+            altGraphHeld.delete(code);
     } else if (code === 'Pause' || event.key === 'Pause' || event.key === 'Cancel') {
         web_key_pause(down ? 1 : 0);
     } else if (code in SPECIAL_KEYS) {
@@ -101,14 +105,14 @@ function keyEvent(event, down) {
     } else if (down) {
         const character = characterOf(event);
         if (character >= 0) {
-            page.heldKeys.add(code);
+            heldKeys.add(code);
             web_key_typed(keyNumber(code), character, altGraphLevel(event) ? 1 : 0);
         } else {
             taken = event.key === 'CapsLock' || event.key === 'NumLock' || event.key === 'ScrollLock';
         }
-    } else if (page.heldKeys.has(code)) {
+    } else if (heldKeys.has(code)) {
         web_key_typed_up(keyNumber(code));
-        page.heldKeys.delete(code);
+        heldKeys.delete(code);
     }
     if (taken)
         event.preventDefault();
@@ -120,10 +124,10 @@ document.addEventListener('keyup', (event) => keyEvent(event, false));
 window.addEventListener('blur', () => {
     if (!page.running)
         return;
-    for (const code of page.heldKeys)
+    for (const code of heldKeys)
         web_key_typed_up(keyNumber(code));
-    page.heldKeys.clear();
-    page.altGraphHeld.clear();
+    heldKeys.clear();
+    altGraphHeld.clear();
     for (const key of MODIFIER_KEYS)
         web_key_special(key, 0);
 });

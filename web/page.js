@@ -1,36 +1,28 @@
-// The page's own state: what its modules share about the page around the
-// game (the elements, whether the game runs, the dialog's waiting answer,
-// the timings the benchmarks read). The runtime's hook table is apart
-// (hooks.js); nothing here is reachable from outside the page but through
-// inspect.js.
-
-// A play record as the game writes it.
-export const RECORD_BYTES = 135;
+// What the page's modules truly share about the page around the game: its
+// elements, which build runs, whether the game runs, and the timings the
+// benchmarks read. Each value field has one writer, named at it; every
+// other piece of the page's state is kept by the module it belongs to. The
+// runtime's hook table is apart (hooks.js); nothing here is reachable from
+// outside the page but through inspect.js.
 
 export const page = {
+    // The page's elements, found once.
     canvas: document.getElementById('screen'),
-    context: null,
-    image: null,           // the canvas's pixels as last drawn
     gameArea: document.getElementById('game'),
     status: document.getElementById('status'),
     ended: document.getElementById('ended'),
     screenText: document.getElementById('screen-text'),
-    rows: [],              // the text rows' elements, as many as the screen's rows
-    screenSaid: document.getElementById('screen-said'), // the live region (screen_text.js)
-    codePage: [],          // the character each code's glyph shows (screen_text.js)
+    screenSaid: document.getElementById('screen-said'), // the live region
     dialog: document.getElementById('message-box'),
-    dialogAnswer: 0,       // where the waiting thread expects the answer; 0 when none
-    build: '',             // the game's script this page runs (start_up.js)
-    running: false,        // the game runs and takes keys
-    opened: false,         // the runtime opened its window: the game started
-    cannotRun: false,      // the page said why the game cannot run here
-    heldKeys: new Set(),   // the event.codes whose key-down typed a character
-    altGraphHeld: new Set(), // the event.codes of AltGr keys held
     touchKeys: document.getElementById('touch-keys'),
     keyBar: document.getElementById('key-bar'),
-    // Times of the last key event and of each canvas change, for the page's
-    // own latency measure (read by the benchmark).
-    lastKeyTime: 0,
+    rows: [],              // the text rows' elements, as many as the screen's rows; writer: screen_text.js
+    codePage: [],          // the character each code's glyph shows; writer: screen_text.js
+    build: '',             // the game's script this page runs; writer: start_up.js
+    opened: false,         // the runtime opened its window, the game started; writer: start.js
+    running: false,        // the game runs and takes keys; writer: start.js
+    // Times of each canvas change and of the first, for the page's own
+    // latency measure (read by the benchmark); writer: drawing.js.
     drawTimes: [],
     titleTime: 0,
 };

@@ -1,55 +1,10 @@
 // The records panel: the stored records listed, each downloadable as its
-// file, and a record file uploaded into the game's folder.
-import { GAME_FOLDER } from './interface.js';
-import { RECORD_BYTES } from './page.js';
+// file, and a record file uploaded into the game's folder. What is stored
+// and how is storage.js's; the panel asks it.
+import { CODE_PAGE_SIZE, PLAY_RECORD } from './interface.js';
 import {
-    STORAGE_FILE_MODE, STORAGE_STORE, storage, storageOnFolderChange, storagePatched, storagePersistAsk, storageTransaction,
+    storageOnFolderChange, storageOpening, storageRecordAdd, storageRecordBytes, storageRecords,
 } from './storage.js';
-
-// The records as they are: what is stored (every tab's), or with no
-// storage the files of this tab's memory. Calls back with [name, size]
-// pairs sorted by name.
-function recordEntries(give) {
-    if (storage.state !== 'ready') {
-        give(recordMemoryEntries());
-        return;
-    }
-    const entries = [];
-    let cursor;
-    try {
-        cursor = storageTransaction('readonly').objectStore(STORAGE_STORE).openCursor();
-    } catch (error) {
-        give(recordMemoryEntries());
-        return;
-    }
-    cursor.onsuccess = () => {
-        const at = cursor.result;
-        if (!at) {
-            give(entries.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0)));
-            return;
-        }
-        const name = String(at.key).slice(GAME_FOLDER.length + 1);
-        if (String(at.key).startsWith(GAME_FOLDER + '/') && at.value && at.value.contents && !name.includes('/'))
-            entries.push([name, at.value.contents.length]);
-        at.continue();
-    };
-    cursor.onerror = (event) => {
-        event.preventDefault();
-        give(recordMemoryEntries());
-    };
-}
-
-function recordMemoryEntries() {
-    if (typeof FS === 'undefined')
-        return [];
-    try {
-        return FS.readdir(GAME_FOLDER).filter((name) => name !== '.' && name !== '..' &&
-                                                        FS.isFile(FS.stat(GAME_FOLDER + '/' + name).mode))
-            .sort().map((name) => [name, FS.stat(GAME_FOLDER + '/' + name).size]);
-    } catch (error) {
-        return [];
-    }
-}
 
 // One listing at a time: a save stores many writes one after another, and
 // tabs hear of each; asks that come during a listing make one more.
@@ -58,14 +13,14 @@ const recordListing = { running: false, again: false };
 storageOnFolderChange(() => recordsList());
 
 export function recordsList() {
-    if (storage.state === 'opening')
+    if (storageOpening())
         return;
     if (recordListing.running) {
         recordListing.again = true;
         return;
     }
     recordListing.running = true;
-    recordEntries((entries) => {
+    storageRecords((entries) => {
         recordListing.running = false;
         if (recordListing.again) {
             recordListing.again = false;
@@ -78,7 +33,7 @@ export function recordsList() {
             const item = document.createElement('li');
             const label = document.createElement('span');
             label.className = 'name';
-            label.textContent = name + (size === RECORD_BYTES ? '' : ' (' + size + ' bytes)');
+            label.textContent = name + (size === PLAY_RECORD.BYTES ? '' : ' (' + size + ' bytes)');
             const button = document.createElement('button');
             button.type = 'button';
             button.textContent = 'Download';
@@ -91,27 +46,10 @@ export function recordsList() {
     });
 }
 
-// The record's bytes as stored (with this tab's refused writes on top), or
-// from memory when nothing is stored.
-function recordBytesOf(name, give) {
-    const key = GAME_FOLDER + '/' + name;
-    const fromMemory = () => give(FS.readFile(key));
-    if (storage.state !== 'ready') {
-        fromMemory();
-        return;
-    }
-    const get = storageTransaction('readonly').objectStore(STORAGE_STORE).get(key);
-    get.onsuccess = () => {
-        if (get.result && get.result.contents)
-            give(storagePatched(get.result.contents, storage.queued.get(key)));
-        else
-            fromMemory();
-    };
-    get.onerror = fromMemory;
-}
-
 function recordDownload(name) {
-    recordBytesOf(name, (bytes) => {
+    storageRecordBytes(name, (bytes) => {
+        if (!bytes)
+            return;
         const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
         const link = document.createElement('a');
         link.href = url;
@@ -123,24 +61,25 @@ function recordDownload(name) {
     });
 }
 
-// Why the bytes are not a play record, or '' when they are one: 135 bytes
-// of little-endian singles, the twenty name codes whole numbers from 0 to
-// 255, the seven numbers and the cash finite.
+// Why the bytes are not a play record, or '' when they are one: the game's
+// record of little-endian singles (PLAY_RECORD, its layout), the name codes
+// whole numbers of the code page, the numbers and the cash finite.
 function recordFault(bytes) {
-    if (bytes.length > RECORD_BYTES)
-        return 'it is ' + bytes.length + ' bytes long; a record has ' + RECORD_BYTES;
-    if (bytes.length < RECORD_BYTES)
-        return 'it is only ' + bytes.length + ' bytes long; a record has ' + RECORD_BYTES;
+    if (bytes.length > PLAY_RECORD.BYTES)
+        return 'it is ' + bytes.length + ' bytes long; a record has ' + PLAY_RECORD.BYTES;
+    if (bytes.length < PLAY_RECORD.BYTES)
+        return 'it is only ' + bytes.length + ' bytes long; a record has ' + PLAY_RECORD.BYTES;
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
-    for (let k = 0; k < 20; ++k) {
-        const code = view.getFloat32(3 + 4 * k, true);
-        if (!Number.isInteger(code) || code < 0 || code > 255)
+    const single = (offset, k) => view.getFloat32(offset + PLAY_RECORD.FIELD_BYTES * k, true);
+    for (let k = 0; k < PLAY_RECORD.NAME_CODES; ++k) {
+        const code = single(PLAY_RECORD.NAME_OFFSET, k);
+        if (!Number.isInteger(code) || code < 0 || code >= CODE_PAGE_SIZE)
             return 'its name is not made of character codes';
     }
-    for (let k = 0; k < 7; ++k)
-        if (!Number.isFinite(view.getFloat32(83 + 4 * k, true)))
+    for (let k = 0; k < PLAY_RECORD.GUESSES; ++k)
+        if (!Number.isFinite(single(PLAY_RECORD.GUESSES_OFFSET, k)))
             return 'its numbers are not numbers';
-    if (!Number.isFinite(view.getFloat32(131, true)))
+    if (!Number.isFinite(single(PLAY_RECORD.CASH_OFFSET, 0)))
         return 'its cash is not a number';
     return '';
 }
@@ -172,62 +111,17 @@ export async function recordUpload(file) {
         recordMessage('"' + name + '" was not stored: ' + fault + '.');
         return;
     }
-    const path = GAME_FOLDER + '/' + name;
-    const taken = () => recordMessage('"' + name + '" was not stored: a record of that name is already here.');
-    const stored = () => {
+    const answer = await storageRecordAdd(name, bytes);
+    if (answer === 'stored') {
         recordMessage('"' + name + '" is stored: load it with 1 at the title screen.', true);
         recordsList();
-    };
-    // Not before the records are open (they open with the game, or alone
-    // where it cannot run).
-    if (storage.state === 'opening')
-        await storage.settled;
-    if (storage.state !== 'ready') {
-        if (typeof FS === 'undefined' || !FS.analyzePath(GAME_FOLDER).exists) {
-            recordMessage('"' + name + '" could not be stored: this browser keeps no records for the page.');
-            return;
-        }
-        // Memory only, as everything this tab keeps.
-        if (FS.analyzePath(path).exists) {
-            taken();
-            return;
-        }
-        FS.writeFile(path, bytes);
-        stored();
-        return;
+    } else if (answer === 'taken') {
+        recordMessage('"' + name + '" was not stored: a record of that name is already here.');
+    } else if (answer === 'none') {
+        recordMessage('"' + name + '" could not be stored: this browser keeps no records for the page.');
+    } else {
+        recordMessage('"' + name + '" could not be stored: ' + answer);
     }
-    // Stored only where no record of that name is, whichever tab made it:
-    // the look and the store in one transaction.
-    let transaction;
-    try {
-        transaction = storageTransaction('readwrite');
-    } catch (error) {
-        recordMessage('"' + name + '" could not be stored: ' + error.message);
-        return;
-    }
-    let there = false;
-    const files = transaction.objectStore(STORAGE_STORE);
-    const get = files.get(path);
-    get.onsuccess = () => {
-        there = !!(get.result && get.result.contents) || (typeof FS !== 'undefined' && FS.analyzePath(path).exists);
-        if (!there)
-            files.put({ timestamp: new Date(), mode: STORAGE_FILE_MODE, contents: bytes }, path);
-    };
-    transaction.oncomplete = () => {
-        if (there) {
-            taken();
-            return;
-        }
-        storage.known.add(path);
-        if (storage.channel)
-            storage.channel.postMessage({ stored: path });
-        storagePersistAsk();
-        stored();
-    };
-    transaction.onabort = () => {
-        const error = transaction.error;
-        recordMessage('"' + name + '" could not be stored: ' + (error ? error.name + ': ' + error.message : 'refused'));
-    };
 }
 
 document.getElementById('record-upload').addEventListener('change', (event) => {

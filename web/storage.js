@@ -10,16 +10,26 @@
 // under its path as {timestamp, mode, contents}), so records stored then
 // are read now. Tabs tell each other what they stored on a broadcast
 // channel: the records panel follows, and a tab whose writes were refused
-// tries them again.
+// tries them again. The runtime's in-memory files are reached through the
+// runtime's own Module.pageRuntime (runtime/platform/web/
+// emscripten_internals.js), there once its script has loaded. All of the
+// storage's state is this module's; the records panel asks through the
+// functions below.
 import { GAME_FOLDER, STORAGE_ANSWER, web_storage_answer, web_storage_claim } from './interface.js';
 
-const STORAGE_DATABASE = GAME_FOLDER;
+// The stored format's names: the database, and the folder part of every
+// file's key. Players' records are stored under them, so they stay what
+// they were when the first records were stored, whatever the runtime calls
+// its folder (GAME_FOLDER): a key is the runtime's path with that folder
+// swapped for this one (storageKey), and back (storagePath).
+const STORAGE_DATABASE = '/dq7';
+const STORAGE_KEY_FOLDER = '/dq7';
 const STORAGE_VERSION = 21;
 export const STORAGE_STORE = 'FILE_DATA';
 export const STORAGE_FILE_MODE = 0o100666;
 const STORAGE_OPEN_BOUND_MS = 5000;
 
-export const storage = {
+const storage = {
     db: null,              // the open database; null while none
     state: 'opening',      // 'opening', 'ready', 'unavailable' (from the start), 'lost' (closed under us)
     queued: new Map(),     // path -> writes not stored yet, in order: {offset, bytes} or {truncate} or {create}
@@ -70,7 +80,25 @@ function pathNormal(path) {
 // The database's key of a file of the game's folder; null for any other.
 export function storageKey(path) {
     const normal = pathNormal(path);
-    return normal.startsWith(GAME_FOLDER + '/') ? normal : null;
+    return normal.startsWith(GAME_FOLDER + '/') ? STORAGE_KEY_FOLDER + normal.slice(GAME_FOLDER.length) : null;
+}
+
+// The runtime's path of a stored file's key.
+function storagePath(key) {
+    return GAME_FOLDER + key.slice(STORAGE_KEY_FOLDER.length);
+}
+
+// A record's name (the file's name in the game's folder) of a key; null
+// for a key of no record of the folder.
+function storageRecordName(key) {
+    const name = String(key).slice(STORAGE_KEY_FOLDER.length + 1);
+    return String(key).startsWith(STORAGE_KEY_FOLDER + '/') && name !== '' && !name.includes('/') ? name : null;
+}
+
+// The runtime's in-memory files, once its script is there; null before
+// (and where the game cannot run).
+function runtimeFiles() {
+    return typeof Module === 'object' && Module && Module.pageRuntime ? Module.pageRuntime : null;
 }
 
 // The stored bytes with this tab's queued writes on top.
@@ -108,12 +136,12 @@ function sameBytes(a, b) {
 // private window that keeps none) still plays, from memory, and the page
 // says so.
 export function storageMount() {
-    FS.mkdir(GAME_FOLDER);
+    const files = runtimeFiles();
+    files.folderMake(GAME_FOLDER);
     storageOpenOnce();
     if (storage.state !== 'opening')
         return;
-    addRunDependency('dq7-storage');
-    storage.settled.then(() => removeRunDependency('dq7-storage'));
+    files.startAfter('dq7-storage', storage.settled);
 }
 
 // Opens the database once: as the game starts, or alone where the game
@@ -181,7 +209,7 @@ function storageOpen() {
     open.onblocked = () => ready('unavailable', 'blocked');
 }
 
-export function storageTransaction(mode) {
+function storageTransaction(mode) {
     if (!storage.db)
         throw new Error(storage.refusal || 'no storage');
     return storage.db.transaction(STORAGE_STORE, mode);
@@ -191,39 +219,45 @@ export function storageTransaction(mode) {
 // folder before the open, unless the thread has gone on without them.
 export function storageFetch(request, path) {
     const key = storageKey(path);
-    const done = () => web_storage_answer(request, STORAGE_ANSWER.DONE);
+    storageStored(key, (stored) => {
+        if (stored) {
+            storage.known.add(key);
+            if (web_storage_claim(request))
+                storageIntoMemory(storagePath(key), storagePatched(stored, storage.queued.get(key)));
+        }
+        web_storage_answer(request, STORAGE_ANSWER.DONE);
+    });
+}
+
+// The stored bytes under `key`, given to `give`; null where nothing is
+// stored under it, or the database cannot say (no storage, a failed read).
+function storageStored(key, give) {
     if (!key || storage.state !== 'ready') {
-        done();
+        give(null);
         return;
     }
     let get;
     try {
         get = storageTransaction('readonly').objectStore(STORAGE_STORE).get(key);
     } catch (error) {
-        done();
+        give(null);
         return;
     }
-    get.onsuccess = () => {
-        const stored = get.result && get.result.contents;
-        if (stored) {
-            storage.known.add(key);
-            if (web_storage_claim(request))
-                storageIntoMemory(key, storagePatched(stored, storage.queued.get(key)));
-        }
-        done();
-    };
+    get.onsuccess = () => give(get.result && get.result.contents ? get.result.contents : null);
     get.onerror = (event) => {
         event.preventDefault();
-        done();
+        give(null);
     };
 }
 
 // Into the in-memory file in place: handles open on it see the new bytes.
 function storageIntoMemory(path, bytes) {
+    const files = runtimeFiles();
     try {
-        if (FS.analyzePath(path).exists && sameBytes(FS.readFile(path), bytes))
+        const held = files.fileRead(path);
+        if (held && sameBytes(held, bytes))
             return;
-        FS.writeFile(path, bytes);
+        files.fileWrite(path, bytes);
     } catch (error) {
         console.warn('dq7: could not read in', path, error);
     }
@@ -306,9 +340,7 @@ function storageStore(key) {
         const wasRefused = storage.refusal;
         storage.refusal = stored ? '' : String(why || 'refused');
         if (stored) {
-            if (storage.channel)
-                storage.channel.postMessage({ stored: key });
-            storagePersistAsk();
+            storageAnnounce(key);
             folderChanged();
             // Storage takes writes again: what it refused before goes now.
             if (wasRefused)
@@ -344,20 +376,157 @@ function storageStore(key) {
     transaction.onabort = () => ended(false, transaction.error ? transaction.error.name + ': ' + transaction.error.message : 'aborted');
 }
 
+// A file this tab stored: the other tabs hear of it, and the browser is
+// asked to keep the site's storage.
+function storageAnnounce(key) {
+    storage.known.add(key);
+    if (storage.channel)
+        storage.channel.postMessage({ stored: key });
+    storagePersistAsk();
+}
+
 // Every file with refused writes, stored again.
-export function storageRetry() {
+function storageRetry() {
     for (const key of storage.queued.keys())
         storageStore(key);
 }
 
 // Asked once, when this tab first stores a record: the browser may then
 // keep the site's storage when it runs short of space.
-export function storagePersistAsk() {
+function storagePersistAsk() {
     if (storage.persistAsked || !navigator.storage || !navigator.storage.persist)
         return;
     storage.persistAsked = true;
     navigator.storage.persist().then((kept) => { storage.persisted = kept; storageShow(); }, () => {});
 }
+
+// ---- The records, as the records panel asks for them ----
+
+// Whether the database is still being opened; storageOpenSettled() resolves
+// once it is open or known to be unavailable.
+export function storageOpening() {
+    return storage.state === 'opening';
+}
+
+export function storageOpenSettled() {
+    return storage.settled;
+}
+
+// The runtime's files of the game's folder: [name, size] pairs sorted by
+// name ([] where the game has not loaded).
+function memoryRecords() {
+    const files = runtimeFiles();
+    try {
+        return files ? files.folderFiles(GAME_FOLDER) : [];
+    } catch (error) {
+        return [];
+    }
+}
+
+// The records as they are: what is stored (every tab's), or with no
+// storage the files of this tab's memory. Calls back with [name, size]
+// pairs sorted by name.
+export function storageRecords(give) {
+    if (storage.state !== 'ready') {
+        give(memoryRecords());
+        return;
+    }
+    const entries = [];
+    let cursor;
+    try {
+        cursor = storageTransaction('readonly').objectStore(STORAGE_STORE).openCursor();
+    } catch (error) {
+        give(memoryRecords());
+        return;
+    }
+    cursor.onsuccess = () => {
+        const at = cursor.result;
+        if (!at) {
+            give(entries.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0)));
+            return;
+        }
+        const name = storageRecordName(at.key);
+        if (name !== null && at.value && at.value.contents)
+            entries.push([name, at.value.contents.length]);
+        at.continue();
+    };
+    cursor.onerror = (event) => {
+        event.preventDefault();
+        give(memoryRecords());
+    };
+}
+
+// A record's bytes as stored (with this tab's refused writes on top), or
+// from memory when nothing is stored; null where it is nowhere.
+export function storageRecordBytes(name, give) {
+    const path = GAME_FOLDER + '/' + name;
+    const key = storageKey(path);
+    storageStored(key, (stored) => {
+        if (stored) {
+            give(storagePatched(stored, storage.queued.get(key)));
+            return;
+        }
+        const files = runtimeFiles();
+        give(files ? files.fileRead(path) : null);
+    });
+}
+
+// Stores a record that the player brought, under `name` in the game's
+// folder, only where no record of that name is, whichever tab made it.
+// Resolves to 'stored', 'taken' (a record of that name is there), 'none'
+// (this browser keeps no records for the page) or another string: why the
+// browser refused it.
+export async function storageRecordAdd(name, bytes) {
+    const path = GAME_FOLDER + '/' + name;
+    const key = storageKey(path);
+    if (storage.state === 'opening')
+        await storage.settled;
+    const files = runtimeFiles();
+    if (storage.state !== 'ready') {
+        // Memory only, as everything this tab keeps.
+        if (!files || !files.folderExists(GAME_FOLDER))
+            return 'none';
+        if (files.fileRead(path))
+            return 'taken';
+        files.fileWrite(path, bytes);
+        return 'stored';
+    }
+    let transaction;
+    try {
+        transaction = storageTransaction('readwrite');
+    } catch (error) {
+        return error.message;
+    }
+    // The look and the store in one transaction.
+    return new Promise((resolve) => {
+        let there = false;
+        const store = transaction.objectStore(STORAGE_STORE);
+        const get = store.get(key);
+        get.onsuccess = () => {
+            there = !!(get.result && get.result.contents) || !!(files && files.fileRead(path));
+            if (!there)
+                store.put({ timestamp: new Date(), mode: STORAGE_FILE_MODE, contents: bytes }, key);
+        };
+        transaction.oncomplete = () => {
+            if (!there)
+                storageAnnounce(key);
+            resolve(there ? 'taken' : 'stored');
+        };
+        transaction.onabort = () => {
+            const error = transaction.error;
+            resolve(error ? error.name + ': ' + error.message : 'refused');
+        };
+    });
+}
+
+// What the page's tests look at (inspect.js), read only: copies of the
+// queues, the count of stored writes, and the database's transactions.
+export const storageInspect = Object.freeze({
+    get writesStored() { return storage.writesStored; },
+    get queued() { return new Map([...storage.queued].map(([key, writes]) => [key, writes.slice()])); },
+    get running() { return new Set(storage.running); },
+    transaction: (mode) => storageTransaction(mode),
+});
 
 // What the records panel says about the storage.
 function storageShow() {
@@ -371,7 +540,7 @@ function storageShow() {
                'the game plays, but records are not kept after this tab is closed.';
         warn = true;
     } else if (storage.refusal) {
-        const names = [...storage.queued.keys()].map((key) => key.slice(GAME_FOLDER.length + 1));
+        const names = [...storage.queued.keys()].map((key) => storageRecordName(key) || key);
         text = 'The browser refused to store ' + (names.length ? names.join(', ') : 'a record') +
                ' (' + storage.refusal + '). What the game wrote is kept in this tab and stored as soon as ' +
                'the browser takes it: at the next save, or with the button.';

@@ -129,8 +129,6 @@ export const SUPPORT_NOT_STARTED = 'The game could not start in this browser: it
 // Says that the game cannot run, and why; the records stay listed,
 // downloadable and uploadable.
 export function gameCannotRun(lacksOrSentence) {
-    page.running = false;
-    page.cannotRun = true;
     setStatus(SUPPORT_ADVICE[lacksOrSentence] || lacksOrSentence);
     page.status.classList.add('cannot-run');
     storageOpenOnce();

@@ -69,7 +69,6 @@ function touchFieldChanged() {
         ++same;
     const takes = gameTakesKeys();
     if (takes) {
-        page.lastKeyTime = performance.now();
         for (let k = same; k < sent.length; ++k)
             if (sent[k].typed)
                 touchCharacter(8);
@@ -101,7 +100,6 @@ page.touchKeys.addEventListener('beforeinput', (event) => {
     event.preventDefault();
     if (!gameTakesKeys())
         return;
-    page.lastKeyTime = event.timeStamp;
     if (text === '\b')
         touchCharacter(8);
     else
@@ -176,7 +174,6 @@ function keyBarPress(button) {
     const send = KEY_BAR_KEYS[button.dataset.key];
     if (!send || !gameTakesKeys())
         return;
-    page.lastKeyTime = performance.now();
     send();
 }
 

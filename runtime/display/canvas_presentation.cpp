@@ -56,10 +56,10 @@ void presentation_window_shown() {}
 void window_reshaped(int32_t, int32_t)
 {
     fullscreen_cycle_record& c = fullscreen_cycle;
-    if (c.mode != 0 || c.request != -1) {
-        c.mode = 0;
-        c.request = -1;
-        platform_canvas_full_screen(0, c.smooth);
+    if (c.mode != WINDOW_MODE_WINDOWED || c.request != WINDOW_MODE_NO_REQUEST) {
+        c.mode = WINDOW_MODE_WINDOWED;
+        c.request = WINDOW_MODE_NO_REQUEST;
+        platform_canvas_full_screen(WINDOW_MODE_WINDOWED, c.smooth);
     }
 }
 

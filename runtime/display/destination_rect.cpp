@@ -3,15 +3,17 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/platform/window_backend.h"
+
 destination_rectangle destination_compute(int32_t fw, int32_t fh, int32_t w, int32_t h, int32_t fullscreen_mode,
                                           bool smooth_wanted)
 {
     destination_rectangle d;
     bool scale = false, keep_aspect = false;
-    if (fullscreen_mode == 1 || fullscreen_mode == 2) {
+    if (fullscreen_mode == WINDOW_MODE_STRETCHED || fullscreen_mode == WINDOW_MODE_ASPECT_KEPT) {
         scale = true;
         d.smooth = smooth_wanted;
-        keep_aspect = fullscreen_mode == 2;
+        keep_aspect = fullscreen_mode == WINDOW_MODE_ASPECT_KEPT;
     }
     if (fw == w && fh == h) {
         d = destination_rectangle{0, 0, fw - 1, fh - 1, 1, 1, false, 0};

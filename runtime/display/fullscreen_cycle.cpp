@@ -21,12 +21,12 @@ void presentation_fullscreen_key()
 {
     fullscreen_cycle_record& c = fullscreen_cycle;
     int32_t mode = c.request;
-    if (mode == -1)
+    if (mode == WINDOW_MODE_NO_REQUEST)
         mode = c.mode;
     int32_t request;
-    if (mode == 2 && c.smooth) {
-        request = 0;
-    } else if (!c.smooth && mode != 0) {
+    if (mode == WINDOW_MODE_ASPECT_KEPT && c.smooth) {
+        request = WINDOW_MODE_WINDOWED;
+    } else if (!c.smooth && mode != WINDOW_MODE_WINDOWED) {
         c.smooth = true;
         request = mode;
     } else {
@@ -47,8 +47,8 @@ fullscreen_state presentation_fullscreen()
 
 void presentation_fullscreen_settle()
 {
-    if (fullscreen_cycle.request != -1) {
+    if (fullscreen_cycle.request != WINDOW_MODE_NO_REQUEST) {
         fullscreen_cycle.mode = fullscreen_cycle.request;
-        fullscreen_cycle.request = -1;
+        fullscreen_cycle.request = WINDOW_MODE_NO_REQUEST;
     }
 }

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "runtime/platform/window_backend.h"
+
 // Every field belongs to the window thread: the full-screen key and the
 // drawing that applies a request both run there.
 struct fullscreen_cycle_record {
-    int32_t mode = 0;        // 0 windowed, 1 stretched, 2 aspect kept
-    int32_t request = -1;    // mode asked for by the full-screen key; -1 none
+    int32_t mode = WINDOW_MODE_WINDOWED;       // a window_mode
+    int32_t request = WINDOW_MODE_NO_REQUEST;  // mode asked for by the full-screen key
     bool smooth = false;     // linear filtering in full-screen modes
     uint32_t presses = 0;    // full-screen keys so far: the drawing redraws whole after one
 };
@@ -21,8 +23,8 @@ void fullscreen_cycle_reset();
 // smooth -> aspect kept -> aspect kept smooth -> windowed. Window thread.
 void presentation_fullscreen_key();
 
-// The full-screen state, for tests: the mode shown (0 windowed, 1
-// stretched, 2 aspect kept), the mode asked for (-1 none) and smoothing.
+// The full-screen state, for tests: the mode shown, the mode asked for
+// (WINDOW_MODE_NO_REQUEST when none) and smoothing.
 struct fullscreen_state {
     int32_t mode, request;
     bool smooth;

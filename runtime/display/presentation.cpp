@@ -28,8 +28,8 @@ struct remembered_gl_state {
 // Presentation state. Every field belongs to the window thread: the
 // window's events, the redisplay timer and the full-screen key all run there.
 struct presentation_record {
-    int32_t window_width = 640;          // client size from the last reshape
-    int32_t window_height = 400;
+    int32_t window_width = WINDOW_WIDTH;  // client size from the last reshape
+    int32_t window_height = WINDOW_HEIGHT;
     bool reshape_pending = false;        // a reshape was asked for and has not arrived
     uint32_t fullscreen_presses = 0;     // full-screen keys seen by the last drawing
     int64_t last_presented_order = 0;    // order of the frame last drawn
@@ -233,23 +233,24 @@ static void window_follow_frame(int32_t fw, int32_t fh)
     presentation_record& p = presentation;
     fullscreen_cycle_record& c = fullscreen_cycle;
     const int32_t request = c.request;
-    if (c.mode == 0 && request == -1 && (p.window_width != fw || p.window_height != fh)) {
+    if (c.mode == WINDOW_MODE_WINDOWED && request == WINDOW_MODE_NO_REQUEST &&
+        (p.window_width != fw || p.window_height != fh)) {
         platform_window_reshape(fw, fh);
         platform_window_request_redisplay();
         p.reshape_pending = true;
     }
-    if (!p.reshape_pending && request != -1) {
-        if (request == 0) {
-            if (c.mode != 0) {
+    if (!p.reshape_pending && request != WINDOW_MODE_NO_REQUEST) {
+        if (request == WINDOW_MODE_WINDOWED) {
+            if (c.mode != WINDOW_MODE_WINDOWED) {
                 p.reshape_pending = true;
                 platform_window_reshape(fw, fh);
                 platform_window_request_redisplay();
             }
-        } else if (c.mode == 0) {
+        } else if (c.mode == WINDOW_MODE_WINDOWED) {
             platform_window_full_screen();
         }
         c.mode = request;
-        c.request = -1;
+        c.request = WINDOW_MODE_NO_REQUEST;
     }
 }
 
@@ -301,7 +302,8 @@ static bool draw_band(const frame_buffer* frame)
     const fullscreen_cycle_record& c = fullscreen_cycle;
     const int32_t fw = frame->width, fh = frame->height;
     if (!p.window_intact || p.fullscreen_presses != c.presses || frame->base_order == 0 ||
-        frame->base_order != p.last_presented_order || c.mode != 0 || c.request != -1 || p.reshape_pending ||
+        frame->base_order != p.last_presented_order || c.mode != WINDOW_MODE_WINDOWED ||
+        c.request != WINDOW_MODE_NO_REQUEST || p.reshape_pending ||
         p.window_width != fw || p.window_height != fh || suspend_flag.load())
         return false;
     // Asked last: it waits for the X server, and clears what it reports.
@@ -343,8 +345,8 @@ void present_frame()
             const bool shown = !suspend_flag.load();
             if (shown)
                 platform_window_swap();
-            p.window_intact = shown && fullscreen_cycle.mode == 0 && fullscreen_cycle.request == -1 &&
-                              !p.reshape_pending;
+            p.window_intact = shown && fullscreen_cycle.mode == WINDOW_MODE_WINDOWED &&
+                              fullscreen_cycle.request == WINDOW_MODE_NO_REQUEST && !p.reshape_pending;
             p.fullscreen_presses = fullscreen_cycle.presses;
         }
         p.last_presented_order = frame_order(showing.frame);

@@ -12,7 +12,8 @@
 // The character each code's glyph shows, as Unicode: the PC's symbols for
 // the control codes 1-31 and 127, code page 437 above 127; code 0 is
 // blank (U+0000).
-extern const uint32_t code_page_unicode[256];
+constexpr int32_t CODE_PAGE_SIZE = 256;
+extern const uint32_t code_page_unicode[CODE_PAGE_SIZE];
 
 // The code that stands for a character a player typed: its own code where
 // the code page has it; else the letter it is made from (ã -> a, ő -> o)

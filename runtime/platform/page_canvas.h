@@ -15,8 +15,8 @@ void platform_canvas_draw(const uint32_t* pixels, int32_t width, int32_t height,
 // Window thread.
 void platform_canvas_text_row(int32_t row, int32_t rows, const uint8_t* codes, int32_t count);
 
-// Shows the canvas windowed (mode 0), stretched over the screen (1) or
-// with its aspect kept (2), filtered when smooth. The browser may refuse
-// full screen; it then reports the window left full screen. Window thread,
-// inside the key event that asked for it.
+// Shows the canvas in `mode` (a window_mode: windowed, stretched over the
+// screen or with its aspect kept), filtered when smooth. The browser may
+// refuse full screen; it then reports the window left full screen. Window
+// thread, inside the key event that asked for it.
 void platform_canvas_full_screen(int32_t mode, bool smooth);

@@ -21,5 +21,11 @@ struct schedule_step {
     wake_signal* signal = nullptr;
 };
 
+// The threads the threaded schedule starts: the program body's, the timer
+// step's and the display step's (schedule_threads.cpp starts them from one
+// list of this size). A page's threads are made before main, a pool of
+// this many (runtime/platform/web/page_interface.h).
+constexpr int32_t SCHEDULE_THREADS = 3;
+
 // Starts the program body, then the timer step, then the display step.
 void platform_schedule_start(void (*program)(), const schedule_step& timer, const schedule_step& display);

@@ -34,6 +34,21 @@ enum window_key : int32_t {
     WINDOW_KEY_BREAK,  // Break, or Pause with Ctrl held
 };
 
+// The window's client size when it opens: the 80 x 25 screen's frame of
+// 8 x 16 cells. The page's canvas starts at this size too.
+constexpr int32_t WINDOW_WIDTH = 640;
+constexpr int32_t WINDOW_HEIGHT = 400;
+
+// How the window shows its frames, the modes the full-screen key cycles
+// through: windowed at the frame's size, stretched over the screen, or
+// scaled with the frame's aspect kept.
+enum window_mode : int32_t {
+    WINDOW_MODE_NO_REQUEST = -1,  // a request's value when none is pending
+    WINDOW_MODE_WINDOWED = 0,
+    WINDOW_MODE_STRETCHED = 1,
+    WINDOW_MODE_ASPECT_KEPT = 2,
+};
+
 // What the window's events call, all on the window thread. One entry per
 // kind of event; the backend knows nothing of what they do.
 struct window_handlers {
@@ -56,7 +71,7 @@ struct window_handlers {
 // run before any other window-system call in the process.
 void platform_window_system_init();
 
-// Creates the 640 x 400 double-buffered window with the title and runs its
+// Creates the WINDOW_WIDTH x WINDOW_HEIGHT double-buffered window with the title and runs its
 // event loop on the calling thread for the rest of the process. Ends the
 // process with status 1 when no display mode is possible. Never returns.
 [[noreturn]] void platform_window_run(int argc, char** argv, const char* title, const window_handlers& handlers);

@@ -14,10 +14,11 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 
-packages=(emscripten nodejs googletest cmake ninja-build esbuild)
+packages=(emscripten nodejs node-acorn googletest cmake ninja-build esbuild)
 source scripts/packages.sh
 install_packages "${packages[@]}"
-# Debian's emscripten finds its JavaScript tools' modules (acorn) here. Its
+# Debian's emscripten finds its JavaScript tools' modules (acorn) here, as
+# does the page's check (scripts/web/check_page.mjs). Its
 # system libraries come prebuilt in the package's own frozen cache
 # (/usr/share/emscripten/cache), so nothing is built into it.
 export NODE_PATH=/usr/share/nodejs
@@ -69,23 +70,26 @@ if [[ -f build-web/bin/dq7.js && -f build-web-single/bin/dq7-single.js ]]; then
   cp build-web-single/bin/dq7-single.js build-web-single/bin/dq7-single.wasm build/web/
   cp web/* build/web/
   # The page's side of its interface with the runtime, from the C++
-  # definitions, and the check that the two sides agree.
+  # definitions, and the check that the two sides agree: the page's
+  # modules, the built scripts and wasm modules, and the runtime's objects
+  # of both builds.
   build/bin/page_interface_generator build/web/interface.js
-  node --experimental-vm-modules --no-warnings scripts/web/check_page.mjs build/web \
-    runtime/platform/web/page_hooks.cpp
+  node scripts/web/check_page.mjs build/web build-web/CMakeFiles build-web-single/CMakeFiles
   # The page's modules go out as one file, main.js: a browser asks for a
   # module only once the one importing it has come, or six at a time where
   # it preloads them over HTTP/1.1, and every round trip is the page's
   # opening on a phone's network. The service worker's script is no module
-  # of the page. index.html then asks ahead for the one module left.
-  esbuild build/web/main.js --bundle --format=esm --log-level=warning --outfile=build/page-main.js
+  # of the page.
+  rm -rf build/page-bundle
+  esbuild build/web/main.js --bundle --format=esm --log-level=warning --outdir=build/page-bundle \
+    --metafile=build/page-bundle.json
   for module in web/*.js build/web/interface.js; do
     name=$(basename "$module")
     [[ $name == isolation-worker.js ]] || rm "build/web/$name"
   done
-  mv build/page-main.js build/web/main.js
-  sed -i '/rel="modulepreload"/{/href="main.js"/!d}' build/web/index.html
-  grep -q 'rel="modulepreload" href="main.js"' build/web/index.html
+  mv build/page-bundle/*.js build/web/
+  # index.html asks ahead for the modules the bundler wrote, as it lists them.
+  node scripts/web/preload_list.mjs build/page-bundle.json build/page-bundle build/web/index.html
   # The favicon and the web app's icons: the desktop's pictures.
   build/bin/icon_generator png build/web/icons 16 32 48 64 128 256
   # The service worker keeps this build's files in a cache named for it:

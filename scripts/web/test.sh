@@ -8,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/web/build.sh
+# The page's check, tried on changes it must refuse.
+scripts/web/check_page_test.sh
 # Both builds: threads (build-web/) and one thread (build-web-single/).
 for folder in build-web build-web-single; do
   log=$folder/web-tests.log

@@ -4,6 +4,9 @@
 // whole record, a refused write is the game's error 75 at the PUT and is
 // stored once the browser takes it again, and a browser with no storage
 // still plays and says records are not kept. Run by scripts/web/page_test.sh.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { WEB_DIR, serve, browserStart, openGame, type, screenRows, waitForRow, waitForText, storedFile, eventually, sleep, singles, recordBytes, anyKeyToMainScreen,
@@ -413,5 +416,47 @@ test('byte-range locks between tabs as between processes: overlapping bytes are 
     } finally {
         await a.close();
         await b.close();
+    }
+});
+
+test('a record stored by today\'s page is still listed after the runtime\'s folder is renamed: the database keeps its own names', async () => {
+    // A copy of the page on a server of its own (an origin of its own, so
+    // a storage of its own), whose main.js is then changed as a build with
+    // another folder would make it.
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'dq7-renamed-'));
+    fs.cpSync(WEB_DIR, folder, { recursive: true });
+    const own = await serve(folder);
+    try {
+        const before = await openGame(browser.context, own.url);
+        assert.equal(await newRecord(before, 'keptrec', '40', 'KK'), 'total cash: 40 $');
+        await eventually(async () => (await storedFile(before, 'keptrec')) !== null, 'the record was not stored');
+        // Nothing of today's page stays in the browser but its storage.
+        await before.evaluate(async () => {
+            for (const registration of await navigator.serviceWorker.getRegistrations())
+                await registration.unregister();
+            for (const name of await caches.keys())
+                await caches.delete(name);
+        });
+        await before.close();
+
+        const main = path.join(folder, 'main.js');
+        const today = fs.readFileSync(main, 'utf8');
+        const renamed = today.replace(/^var GAME_FOLDER = "\/dq7";$/m, 'var GAME_FOLDER = "/dq7-renamed";');
+        assert.notEqual(renamed, today, 'main.js holds no GAME_FOLDER to rename');
+        fs.writeFileSync(main, renamed);
+
+        // The panel alone: a browser that cannot run the game still lists
+        // the records.
+        const after = await browser.context.newPage();
+        await after.addInitScript(() => Object.defineProperty(window, 'WebAssembly', { value: undefined }));
+        await after.goto(own.url);
+        assert.equal(await after.evaluate(() => fetch('main.js').then((r) => r.text()).then((t) => t.includes('"/dq7-renamed"'))),
+                     true, 'the page runs the renamed folder');
+        await eventually(async () => (await listed(after)).includes('keptrec'),
+                         'the record is not listed after the rename');
+        await after.close();
+    } finally {
+        own.stop();
+        fs.rmSync(folder, { recursive: true, force: true });
     }
 });

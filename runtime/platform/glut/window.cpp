@@ -10,9 +10,6 @@
 #include "runtime/platform/window_extras.h"
 #include "runtime/platform/window_identity.h"
 
-constexpr int WINDOW_WIDTH = 640;
-constexpr int WINDOW_HEIGHT = 400;
-
 // Set once before the event loop starts; window thread only.
 static window_handlers handlers;
 

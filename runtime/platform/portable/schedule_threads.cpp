@@ -3,6 +3,8 @@
 // signal for as long as the step allows.
 #include "runtime/platform/schedule.h"
 
+#include <iterator>
+
 #include "runtime/platform/threads.h"
 
 // Set before the threads start, read-only after.
@@ -37,7 +39,8 @@ void platform_schedule_start(void (*program)(), const schedule_step& timer, cons
 {
     timer_step = timer;
     display_step = display;
-    platform_thread_start(program);
-    platform_thread_start(timer_thread_main);
-    platform_thread_start(display_thread_main);
+    void (*const entries[])() = {program, timer_thread_main, display_thread_main};
+    static_assert(std::size(entries) == SCHEDULE_THREADS, "SCHEDULE_THREADS counts the threads started here");
+    for (void (*entry)() : entries)
+        platform_thread_start(entry);
 }

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/platform/code_page.h"
+
 // Whether the page is there: 1 yes, 0 no, -1 not asked yet. Writers: any
 // thread that asks first (the same answer every time).
 static std::atomic<int32_t> page_known{-1};
@@ -28,8 +30,8 @@ void page_window_open(const char* title, const uint32_t* code_page_unicode)
 {
     EM_ASM({
         if (Module.dq7)
-            Module.dq7.windowOpen(UTF8ToString($0), HEAPU32.slice($1 >> 2, ($1 >> 2) + 256));
-    }, title, code_page_unicode);
+            Module.dq7.windowOpen(UTF8ToString($0), HEAPU32.slice($1 >> 2, ($1 >> 2) + $2));
+    }, title, code_page_unicode, CODE_PAGE_SIZE);
 }
 
 void page_draw(const uint32_t* band, size_t pixels, int32_t width, int32_t height, int32_t top, int32_t bottom)

@@ -3,23 +3,28 @@
 // called from page_hooks.cpp), the runtime's functions that the page calls
 // (its exports, Module._web_...), each with its arguments by name, and the
 // values both sides use. The page's side, interface.js, is generated from
-// this header, window_backend.h and dialog.h at build time
-// (tools/page_interface_generator.cpp), so that a change here carries
-// through to the page or fails the build (scripts/web/check_page.mjs
-// checks the hooks and exports against the page and the built runtime).
-// Plain C++: the generator is built for the host.
+// this header, window_backend.h, code_page.h, dialog.h and the save file's
+// layout at build time (tools/page_interface_generator.cpp), so that a
+// change here carries through to the page or fails the build
+// (scripts/web/check_page.mjs parses the page, the built scripts and wasm
+// modules and reads the runtime's objects: each hook's and export's
+// arguments must be these on both sides). Plain C++: the generator is
+// built for the host.
 #pragma once
 
 #include <cstdint>
+
+#include "runtime/platform/schedule.h"
 
 // The folder the runtime takes for the executable's: save files go there,
 // and the page stores what it holds in the browser's storage.
 constexpr char PAGE_GAME_FOLDER[] = "/dq7";
 
-// The threaded build's threads (program, timer and display loop), each a
-// worker of the runtime's pool, all made before main: the page makes them
-// early (web/support.js) and the pool is this size.
-constexpr int32_t PAGE_GAME_THREADS = 3;
+// The threaded build's threads, those its schedule starts (program, timer
+// and display loop), each a worker of the runtime's pool, all made before
+// main: the page makes them early (web/support.js) and the pool is this
+// size (CMakeLists.txt reads SCHEDULE_THREADS for it).
+constexpr int32_t PAGE_GAME_THREADS = SCHEDULE_THREADS;
 
 // The hooks: X(name, "arguments"), in the order the page is told them.
 #define PAGE_HOOKS(X)                                                    \

@@ -35,7 +35,7 @@ EM_JS(int, web_single_step_after, (double ms, int which), {
         try {
             Module['_web_single_step'](which);
         } catch (e) {
-            if (e !== 'unwind' && !(e instanceof ExitStatus))
+            if (!runtimeLeft(e))
                 throw e;
         }
     }, ms);
@@ -57,7 +57,7 @@ EM_JS(void, web_single_program_later, (), {
         try {
             Module['_web_single_program']();
         } catch (e) {
-            if (e !== 'unwind' && !(e instanceof ExitStatus))
+            if (!runtimeLeft(e))
                 throw e;
         }
     }, 0);

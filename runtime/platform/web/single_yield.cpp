@@ -29,7 +29,7 @@ EM_JS(void, web_single_yield, (double timeout_ms), {
                 wakeUp(0);
             } catch (e) {
                 // The program ended the process while it ran.
-                if (e !== 'unwind' && !(e instanceof ExitStatus))
+                if (!runtimeLeft(e))
                     throw e;
             }
         };

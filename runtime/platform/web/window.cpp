@@ -19,9 +19,6 @@
 #include "runtime/platform/web/page_hooks.h"
 #include "runtime/platform/web/web_wait.h"
 
-constexpr int WINDOW_WIDTH = 640;
-constexpr int WINDOW_HEIGHT = 400;
-
 // Set once before the window opens; main thread only.
 static window_handlers handlers;
 // The window is open. Writer: main thread, once.
@@ -96,7 +93,7 @@ void platform_window_reshape(int32_t, int32_t) {}
 
 void platform_window_full_screen()
 {
-    platform_canvas_full_screen(1, false);
+    platform_canvas_full_screen(WINDOW_MODE_STRETCHED, false);
 }
 
 void platform_window_wake()
