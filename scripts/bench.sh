@@ -74,17 +74,17 @@ echo "== window_latency with an accessibility bus" >&2
 dbus-run-session -- "$bin/window_latency" "$runs" "" "with an accessibility bus" 2>/dev/null | tee -a "$rows" >&2 ||
   status=1
 echo "== window_latency with a screen reader" >&2
-/usr/bin/python3 - "$bin/window_latency" "$runs" "$work/reader" <<'READER' | tee -a "$rows" >&2 || status=1
-import os, subprocess, sys
-sys.path.insert(0, "tests/readers")
-from reader_session import reader_session
-with reader_session(display=os.environ["DISPLAY"], folder=sys.argv[3]) as session:
-    subprocess.run([sys.argv[1], sys.argv[2], "", "with Orca listening"], env=session.env, check=True)
-READER
+bench/with_reader.py "$work/reader" "$bin/window_latency" "$runs" "" "with Orca listening" | tee -a "$rows" >&2 ||
+  status=1
 # Ten seconds per wait: the kernel counts CPU time in 10 ms ticks, so a
 # shorter look cannot tell 0.3 % from 0.6 %.
 echo "== game_walk" >&2
 "$bin/game_walk" 10 | tee -a "$rows" >&2 || status=1
+# The same walk with Orca listening: the game then keeps each frame's text
+# for it and tells it every change.
+echo "== game_walk with a screen reader" >&2
+bench/with_reader.py "$work/reader-walk" "$bin/game_walk" 10 |
+  sed 's/^ROW|\([^|]*\)|/ROW|\1, with Orca listening|/' | tee -a "$rows" >&2 || status=1
 echo "== inkey_wake" >&2
 "$bin/inkey_wake" | tee -a "$rows" >&2 || status=1
 # The page in headless chromium beside its baseline page (the page must be
