@@ -17,12 +17,7 @@
 // (the system's UiaRootObjectId).
 constexpr LONG AUTOMATION_ROOT_OBJECT = -25;
 
-static win32_reader reader;
-
-win32_reader& win32_reader_state()
-{
-    return reader;
-}
+static win32_reader& reader = win32_reader_state();
 
 void platform_reader_start(const reader_source& source, const char* title)
 {
@@ -105,15 +100,4 @@ void platform_reader_changed()
     reader.announcement = std::move(said);
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, reader.window, OBJID_CLIENT, READER_LIVE_REGION_CHILD);
     win32_automation_notify(reader.announcement);
-}
-
-std::u16string win32_reader_text()
-{
-    return reader.have_screen ? reader_utf16(reader.screen, 0, reader_length(reader.screen)) : u"";
-}
-
-BSTR win32_reader_bstr(const std::u16string& text)
-{
-    static_assert(sizeof(char16_t) == sizeof(OLECHAR));
-    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()));
 }
