@@ -4,6 +4,7 @@
 #include <glib-unix.h>
 
 #include "runtime/platform/x11/reader_objects.h"
+#include "runtime/platform/x11/reader_view.h"
 
 namespace {
 // The accessibility thread alone.
@@ -30,7 +31,7 @@ static void place_take()
     const int left = x < 0 ? 0 : x, top = y < 0 ? 0 : y;
     const int right = x + attributes.width < root.width ? x + attributes.width : root.width;
     const int bottom = y + attributes.height < root.height ? y + attributes.height : root.height;
-    reader_objects_place(left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0);
+    reader_view_place(left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0);
 }
 
 static void focus_set(bool focused)

@@ -5,44 +5,20 @@
 
 #include "runtime/platform/x11/reader_text.h"
 #include "runtime/platform/x11/reader_types.h"
+#include "runtime/platform/x11/reader_view.h"
 
-// The objects' state, with the screen the terminal reads. The accessibility
-// thread alone reads and writes it: every ATK call is made there.
+// The objects' state (the screen they show is reader_view's). The
+// accessibility thread alone reads and writes it: every ATK call is made
+// there.
 namespace {
 struct reader_objects_record {
     AtkObject* root = nullptr;
     AtkObject* frame = nullptr;
     AtkObject* terminal = nullptr;
-    reader_screen screen;
     bool focused = false;
-    int32_t x = 0, y = 0, width = 0, height = 0;  // the window on the screen
 };
 reader_objects_record objects;
 }  // namespace
-
-const reader_screen& reader_objects_screen()
-{
-    return objects.screen;
-}
-
-void reader_objects_box(AtkCoordType coords, int32_t& x, int32_t& y, int32_t& width, int32_t& height)
-{
-    // The frame and the terminal fill the window alike, so its own
-    // coordinates and its parent's are the same.
-    const bool screen = coords == ATK_XY_SCREEN;
-    x = screen ? objects.x : 0;
-    y = screen ? objects.y : 0;
-    width = objects.width;
-    height = objects.height;
-}
-
-void reader_objects_place(int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    objects.x = x;
-    objects.y = y;
-    objects.width = width;
-    objects.height = height;
-}
 
 // The application: the frame is its one child.
 
@@ -120,7 +96,7 @@ static AtkStateSet* terminal_states(AtkObject*)
 static void window_extents(AtkComponent*, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords)
 {
     int32_t box_x, box_y, box_width, box_height;
-    reader_objects_box(coords, box_x, box_y, box_width, box_height);
+    reader_view_box(coords, box_x, box_y, box_width, box_height);
     *x = box_x;
     *y = box_y;
     *width = box_width;
@@ -236,9 +212,8 @@ static void caret_edit(const reader_screen& before, const reader_screen& after, 
 
 void reader_objects_show(const reader_screen& screen, const reader_update& update)
 {
-    const reader_screen before = std::move(objects.screen);
-    objects.screen = screen;
-    const reader_screen& after = objects.screen;
+    const reader_screen before = reader_view_show(screen);
+    const reader_screen& after = reader_view_screen();
     const bool edit = update.kind == READER_TYPED || update.kind == READER_ERASED;
     const bool row_known = update.row >= 0 && static_cast<size_t>(update.row) < after.lines.size();
     if (before.lines.size() != after.lines.size() || (edit && !row_known)) {

@@ -21,11 +21,3 @@ void reader_objects_show(const reader_screen& screen, const reader_update& updat
 // frame's activation and the terminal's focus even when they did not
 // change, for a reader that came after them.
 void reader_objects_focus(bool focused, bool again);
-
-// Where the window's picture lies on the screen, in pixels.
-void reader_objects_place(int32_t x, int32_t y, int32_t width, int32_t height);
-
-// For the terminal's text interface (reader_text.cpp): the screen it reads,
-// and the window's box in the coordinates a client asks for.
-const reader_screen& reader_objects_screen();
-void reader_objects_box(AtkCoordType coords, int32_t& x, int32_t& y, int32_t& width, int32_t& height);

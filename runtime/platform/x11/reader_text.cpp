@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/platform/x11/reader_objects.h"
+#include "runtime/platform/x11/reader_view.h"
 
 // The screen's grid: every row and column the same size in the window.
 constexpr int32_t SCREEN_COLUMNS = 80;
@@ -12,7 +12,7 @@ constexpr int32_t SCREEN_ROWS = 25;
 
 static gchar* text_between(AtkText*, gint start, gint end)
 {
-    const reader_screen& screen = reader_objects_screen();
+    const reader_screen& screen = reader_view_screen();
     if (end < 0)
         end = reader_length(screen);
     return g_strdup(reader_utf8(screen, start, end).c_str());
@@ -20,17 +20,17 @@ static gchar* text_between(AtkText*, gint start, gint end)
 
 static gint character_count(AtkText*)
 {
-    return reader_length(reader_objects_screen());
+    return reader_length(reader_view_screen());
 }
 
 static gint caret_offset(AtkText*)
 {
-    return reader_caret_offset(reader_objects_screen());
+    return reader_caret_offset(reader_view_screen());
 }
 
 static gunichar character_at(AtkText*, gint offset)
 {
-    const reader_screen& screen = reader_objects_screen();
+    const reader_screen& screen = reader_view_screen();
     const std::string one = reader_utf8(screen, offset, offset + 1);
     return one.empty() ? 0 : g_utf8_get_char(one.c_str());
 }
@@ -80,7 +80,7 @@ static void unit_around(const reader_screen& screen, gint offset, AtkTextGranula
 
 static gchar* string_at(AtkText*, gint offset, AtkTextGranularity granularity, gint* start, gint* end)
 {
-    const reader_screen& screen = reader_objects_screen();
+    const reader_screen& screen = reader_view_screen();
     unit_around(screen, offset, granularity, *start, *end);
     return g_strdup(reader_utf8(screen, *start, *end).c_str());
 }
@@ -109,7 +109,7 @@ static gchar* text_at(AtkText* text, gint offset, AtkTextBoundary boundary, gint
 // The unit before the one at `offset`, and the one after it.
 static gchar* text_before(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end)
 {
-    unit_around(reader_objects_screen(), offset, granularity_of(boundary), *start, *end);
+    unit_around(reader_view_screen(), offset, granularity_of(boundary), *start, *end);
     if (*start == 0) {
         *end = 0;
         return g_strdup("");
@@ -119,7 +119,7 @@ static gchar* text_before(AtkText* text, gint offset, AtkTextBoundary boundary, 
 
 static gchar* text_after(AtkText* text, gint offset, AtkTextBoundary boundary, gint* start, gint* end)
 {
-    const reader_screen& screen = reader_objects_screen();
+    const reader_screen& screen = reader_view_screen();
     unit_around(screen, offset, granularity_of(boundary), *start, *end);
     if (*end >= reader_length(screen) || *end == *start) {
         *start = *end;
@@ -132,9 +132,9 @@ static gchar* text_after(AtkText* text, gint offset, AtkTextBoundary boundary, g
 static void character_box(AtkText*, gint offset, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords)
 {
     int32_t left, top, window_width, window_height;
-    reader_objects_box(coords, left, top, window_width, window_height);
+    reader_view_box(coords, left, top, window_width, window_height);
     int32_t row = 0, column = 0;
-    reader_position(reader_objects_screen(), offset, row, column);
+    reader_position(reader_view_screen(), offset, row, column);
     *width = window_width / SCREEN_COLUMNS;
     *height = window_height / SCREEN_ROWS;
     *x = left + column * window_width / SCREEN_COLUMNS;
@@ -144,10 +144,10 @@ static void character_box(AtkText*, gint offset, gint* x, gint* y, gint* width, 
 static gint offset_at(AtkText*, gint x, gint y, AtkCoordType coords)
 {
     int32_t left, top, width, height;
-    reader_objects_box(coords, left, top, width, height);
+    reader_view_box(coords, left, top, width, height);
     if (width <= 0 || height <= 0 || x < left || y < top || x >= left + width || y >= top + height)
         return -1;
-    const reader_screen& screen = reader_objects_screen();
+    const reader_screen& screen = reader_view_screen();
     const int32_t row = (y - top) * SCREEN_ROWS / height;
     const int32_t column = (x - left) * SCREEN_COLUMNS / width;
     if (row >= static_cast<int32_t>(screen.lines.size()))
