@@ -31,9 +31,17 @@ reader_update reading_whole(const reader_screen& screen);
 void screen_reading_start(const char* title);
 
 // The window thread, for each new frame it shows: while a reader listens,
-// the frame's text becomes the newest screen, and the backend is told when
-// it differs from the one before. Nothing is done while none listens.
+// the frame's text becomes the newest screen, and the backend is told once
+// a screen that differs from the one before has stood for a moment (a
+// frame may show a statement half done). Nothing is done while none
+// listens.
 void screen_reading_follow(const frame_buffer* frame);
+
+// How the window thread waits for a screen to stand (a timer that calls
+// `tick` on it after `ms`) and whom it then tells: the window's timer and
+// the backend (screen_reading_start gives them; a test may give its own).
+// With no timer every new screen is told at once.
+void screen_reading_schedule(void (*after)(unsigned ms, void (*tick)(int), int value), void (*tell)());
 
 // The readers' side (any thread; what reader_source gives the backends).
 bool screen_reading_take(reader_screen& screen, reader_update& update);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/display/screen_reading.h"
@@ -236,6 +238,90 @@ TEST(ScreenReading, NothingIsKeptWhileNoReaderListensAndEachTakeTellsWhatChanged
     EXPECT_EQ(frame_text_wanted.load() & FRAME_TEXT_FOR_READERS, 0);
     follow({"2 - new"}, 0, 0);
     EXPECT_FALSE(screen_reading_take(s, u));
+    frame_text_wanted.store(wanted_at_start);
+    frame_text_refresh.store(0);
+    screen_reading_reset();
+}
+
+namespace {
+
+// The window's timer as a test holds it: the tick asked for, run when the
+// test says; and the backend told, counted.
+struct held_timer {
+    void (*tick)(int) = nullptr;
+    unsigned ms = 0;
+    int told = 0;
+};
+held_timer timer;
+
+void hold_tick(unsigned ms, void (*tick)(int), int)
+{
+    timer.ms = ms;
+    timer.tick = tick;
+}
+
+void count_told()
+{
+    ++timer.told;
+}
+
+void run_tick()
+{
+    void (*tick)(int) = timer.tick;
+    timer.tick = nullptr;
+    ASSERT_NE(tick, nullptr);
+    tick(0);
+}
+
+}  // namespace
+
+TEST(ScreenReading, AScreenIsToldOnceItHasStoodAndAScreenThatKeepsChangingAtTheLatestAfterItsLimit)
+{
+    screen_reading_reset();
+    const uint8_t wanted_at_start = frame_text_wanted.load();
+    timer = held_timer{};
+    screen_reading_schedule(hold_tick, count_told);
+    screen_reading_listening(true);
+    reader_screen s;
+    reader_update u;
+
+    follow({"total cash: 100 $", ""}, 0, 0);
+    EXPECT_NE(timer.tick, nullptr);
+    EXPECT_GT(timer.ms, 0u);
+    EXPECT_EQ(timer.told, 0);
+    EXPECT_FALSE(screen_reading_take(s, u));  // nothing told yet
+    run_tick();
+    EXPECT_EQ(timer.told, 1);
+    ASSERT_TRUE(screen_reading_take(s, u));
+
+    // A row shown half printed, then whole, before the screen stood: the
+    // wait starts again, and the reader is told the whole row once.
+    follow({"total cash: 100 $", "lose:  100"}, 0, 0);
+    follow({"total cash: 100 $", "lose:  100 $"}, 0, 0);
+    run_tick();
+    EXPECT_EQ(timer.told, 1);
+    EXPECT_FALSE(screen_reading_take(s, u));
+    run_tick();
+    EXPECT_EQ(timer.told, 2);
+    ASSERT_TRUE(screen_reading_take(s, u));
+    EXPECT_EQ(u.kind, READER_ROWS);
+    EXPECT_EQ(reader_announcement_utf8(s, u), "lose:  100 $");
+
+    // A key typed at the caret is told at once, without waiting.
+    follow({"total cash: 100 $", "lose:  100 $ y"}, 14, 1);
+    EXPECT_EQ(timer.told, 3);
+    ASSERT_TRUE(screen_reading_take(s, u));
+    EXPECT_EQ(u.kind, READER_TYPED);
+    EXPECT_EQ(timer.tick, nullptr);  // nothing waited for
+
+    // A screen that changes at every tick is told once the limit is past.
+    follow({"1"}, 0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    follow({"2"}, 0, 0);
+    run_tick();
+    EXPECT_EQ(timer.told, 4);
+    EXPECT_EQ(timer.tick, nullptr);
+
     frame_text_wanted.store(wanted_at_start);
     frame_text_refresh.store(0);
     screen_reading_reset();
