@@ -35,8 +35,11 @@ for (const engine of (process.env.DQ7_READER_ENGINES || ENGINES.join(',')).split
                 // The screen text is the page's to read, but not live: only the
                 // log speaks.
                 assert.equal(await tab.evaluate(() => document.querySelector('#screen-text').closest('[aria-live]')), null);
-                // The title's menu, the first screen's change.
-                assert.match(await said(tab), /2 - new save play data/);
+                // The title's menu, the first screen's change, said once the
+                // screen has stood a moment after it is drawn.
+                let first = '';
+                await eventually(async () => /2 - new save play data/.test(first = await said(tab)), 'the title not said', 10000)
+                    .catch(() => assert.match(first, /2 - new save play data/));
 
                 // Each change as the screen-reading unit tells it: the prompt a
                 // key brings, the key itself not (the reader echoes it), the
@@ -46,7 +49,8 @@ for (const engine of (process.env.DQ7_READER_ENGINES || ENGINES.join(',')).split
                     { keys: ['2'], row: /^enter a filename\?$/, said: /^enter a filename\? ?$/ },
                     { keys: ['q'], row: /^enter a filename\? q$/, said: /^enter a filename\? ?$/ },
                     { keys: ['Backspace'], row: /^enter a filename\?$/, said: /^q$/ },
-                    { keys: ['x', 'Enter'], row: /^enter a filename\? x$/, said: /^enter money amount\? ?$/ },
+                    { keys: ['x'], row: /^enter a filename\? x$/, said: /^q$/ },
+                    { keys: ['Enter'], row: /^enter a filename\? x$/, said: /^enter money amount\? ?$/ },
                 ];
                 for (const step of steps) {
                     for (const key of step.keys)
